@@ -1,0 +1,297 @@
+// Records that carry all traffic between the panels, the device executor and
+// the transport, with the code tables they use.
+//
+// RequestData and SystemData are packed; their layouts are fixed and checked
+// below. Pointers stored inside `data` take the platform's pointer width and
+// are read and written with memcpy (see putPointer/getPointer).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include <QMetaType>
+
+// ---------------------------------------------------------------- sizes
+constexpr int RECORD_DATA_SIZE = 1025;      // `data` of both packed records
+constexpr int FRAME_BUFFER_SIZE = 1025;     // sendBuf / recvBuf of a SystemRequest
+constexpr int FRAME_OVERHEAD = 8;           // E0 A2, length, cmd, module, address, checksum
+constexpr int MAX_FRAME_PAYLOAD = FRAME_BUFFER_SIZE - FRAME_OVERHEAD;  // 1017
+
+constexpr int MODE_IMAGE_SIZE = 4199;       // one mode file / one preset image
+constexpr int DEVICE_IMAGE_SIZE = 12800;    // executor's image of the device blocks
+constexpr int BLOCK42_BUFFER_SIZE = 1024;
+constexpr int UPLOAD_PIECE_SIZE = 128;      // mode-file upload piece
+constexpr int UPLOAD_PIECE_LEN_OFFSET = 129;  // int piece length in `data` (not sent)
+constexpr int ARCHIVE_HEADER_SIZE = 128;
+constexpr int ARCHIVE_MODE_COUNT = 6;
+constexpr int ARCHIVE_FILE_SIZE = ARCHIVE_HEADER_SIZE + ARCHIVE_MODE_COUNT * MODE_IMAGE_SIZE;  // 25322
+constexpr int ARCHIVE_PIECE_SIZE = 240;
+constexpr int ARCHIVE_IMAGE_SIZE = 51200;   // ArchiveTransfer::fileImage
+
+constexpr int SYSTEM_BLOCK_SIZE = 82;       // block 0
+constexpr int CHANNEL_BLOCK_SIZE = 267;     // blocks 1..7
+constexpr int TONE_BLOCK_SIZE = 18;         // blocks 0x20..0x23
+constexpr int STATUS_SIZE = 7;
+constexpr int IDENTITY_TEXT_SIZE = 29;
+
+// Offsets of the blocks inside the DeviceImage.
+constexpr int DEVICE_IMAGE_BLOCK0_OFFSET = 128;
+constexpr int deviceImageChannelOffset(int block) { return 128 + 256 * block; }      // 1..7
+constexpr int deviceImageToneOffset(int toneBlock) { return 2176 + 256 * (toneBlock - 0x20); }  // 0x20..0x23
+
+// Mode image layout (file level).
+constexpr char MODE_FILE_MAGIC[] = "UVT40";  // the loader compares the first 4 bytes
+constexpr int MODE_FILE_MAGIC_COMPARED = 4;
+constexpr int MODE_CHANNEL_RECORD_SIZE = 515;
+constexpr int modeChannelOffset(int ch) { return 5 + MODE_CHANNEL_RECORD_SIZE * (ch - 1); }  // 1..7
+constexpr int MODE_TONE_TAIL_OFFSET = 4125;
+constexpr int MODE_TONE_TAIL_SIZE = 72;
+
+// ---------------------------------------------------------------- command byte
+constexpr std::uint8_t CMD_READ = 0xB0;
+constexpr std::uint8_t CMD_WRITE = 0xB7;
+
+// ---------------------------------------------------------------- answers
+constexpr std::uint8_t ANSWER_HEAD = 0xEE;
+constexpr std::uint8_t ANSWER_ACCEPTED = 0xBB;  // EE BB
+constexpr std::uint8_t ANSWER_REFUSED = 0x55;   // EE 55
+
+// ---------------------------------------------------------------- DataType
+enum DataType : int {
+    DATA_TYPE_NONE = 0,
+    DATA_TYPE_U8 = 2,
+    DATA_TYPE_FLOAT = 3,
+    DATA_TYPE_INT = 6,
+    DATA_TYPE_LEN = 7,            // payload length from `len`; no sender
+    DATA_TYPE_PEQ_BAND = 11,
+    DATA_TYPE_TONE_BAND = 12,
+    DATA_TYPE_CROSSOVER = 13,
+    DATA_TYPE_UPLOAD_PIECE = 21,
+    DATA_TYPE_BLOCK = 25,         // answers only
+    DATA_TYPE_SCENE = 26,
+    DATA_TYPE_STATUS = 28,        // answers only
+    DATA_TYPE_ARCHIVE_READ = 30,
+    DATA_TYPE_ARCHIVE_PIECE = 31,
+};
+
+// ---------------------------------------------------------------- SystemFunction
+enum SystemFunction : int {
+    FUNC_SAVE_MODE_FILE = 0,
+    FUNC_LOAD_MODE_FILE = 1,
+    FUNC_CONNECT = 4,
+    FUNC_DISCONNECT = 5,
+    FUNC_READ_ALL_MODULES = 7,
+    FUNC_IMPORT_ALL_FILE = 8,
+    FUNC_EXPORT_ALL_FILE = 9,
+    FUNC_DEVICE_MODEL = 10,
+    FUNC_VERSION = 11,
+};
+
+// `category` values the senders use; nothing reads them.
+constexpr int CATEGORY_READ_ALL = 2;
+constexpr int CATEGORY_SAVE_FILE = 19;
+constexpr int CATEGORY_FILE = 20;
+
+// ---------------------------------------------------------------- results
+enum ConnectResult : int {
+    CONNECT_RESULT_OK = 1,
+    CONNECT_RESULT_TIMEOUT = 3,
+    CONNECT_RESULT_NO_DEVICE = 4,
+    CONNECT_RESULT_VERSION_MISMATCH = 5,
+};
+
+constexpr int TRANSFER_DONE = -1;
+constexpr int TRANSFER_FAILED = -2;
+
+// SystemRequest::status
+constexpr int COMMUNICATION_OK = 0;
+constexpr int COMMUNICATION_ERROR_TIMEOUT = 3;
+constexpr int COMMUNICATION_ERROR_DISCARD = 4;
+constexpr int COMMUNICATION_MAX_TRIES = 4;
+
+// ---------------------------------------------------------------- models
+constexpr int DEVICE_MODEL_VT40 = 17;
+constexpr int DEVICE_MODEL_VT40B = 34;
+constexpr int DEVICE_MODEL_VT40C = 51;
+
+constexpr std::uint16_t HID_VENDOR_ID = 0x8888;
+constexpr std::uint16_t HID_PRODUCT_ID = 0x1234;
+
+// ---------------------------------------------------------------- AttributeId
+constexpr int ATTRIBUTE_COUNT = 536;
+
+enum AttributeId : int {
+    System_Factory_Reset = 1,
+    System_Output_Reset = 2,
+    System_Connect_Status = 3,
+    System_Read_Module = 4,
+    System_Mode_File = 5,
+    System_Scene = 6,
+    System_EQ_Reset = 7,
+    System_Version = 9,
+    System_Delay_Unit = 11,
+    System_Master_Level = 12,
+    System_Master_Mute = 13,
+    System_Source_High = 14,
+    System_Gain_High = 15,
+    System_Gain_BT = 16,
+    System_Gain_USB = 17,
+    System_Noise = 18,
+    System_Status = 21,
+    System_Source_Low = 25,
+    System_Link_CH12 = 29,
+    System_Link_CH34 = 30,
+    System_Link_CH56 = 31,
+    System_Link_Whole = 32,
+    DW510_System_DSPEnable = 39,
+    System_Noise_Gate = 41,
+    System_Block_F0 = 42,
+    System_All_Mode = 43,
+};
+
+// Offsets from channelBase(ch) of an output channel's parameters.
+enum ChannelAttributeOffset : int {
+    Channel_Route = 0,
+    Channel_Mute = 1,
+    Channel_Phase = 2,
+    Channel_Level = 3,
+    Channel_Delay = 4,
+    Channel_HPF = 5,
+    Channel_LPF = 6,
+    Channel_EQ_Bypass = 7,
+    Channel_EQ_Band = 8,   // band 1; band k at 7 + k
+};
+
+constexpr int OUTPUT_CHANNEL_COUNT = 7;
+constexpr int channelBase(int ch) { return 44 + 40 * (ch - 1); }
+
+// Tone modules 0x20..0x23: AttributeId 524 + 3t + j.
+enum ToneBand : int { Tone_Bass = 0, Tone_Mid = 1, Tone_Treble = 2 };
+constexpr int TONE_ATTRIBUTE_BASE = 524;
+constexpr int toneAttribute(int toneModule, int band) { return TONE_ATTRIBUTE_BASE + 3 * toneModule + band; }
+
+// Scene commands (AttributeId 6, DATA_TYPE_SCENE byte 0).
+constexpr std::uint8_t SCENE_RECALL(int n) { return static_cast<std::uint8_t>(n); }
+constexpr std::uint8_t SCENE_STORE(int n) { return static_cast<std::uint8_t>(0x80 + n); }
+constexpr std::uint8_t FACTORY_RESET_CODE = 0xCC;
+constexpr std::uint8_t OUTPUT_RESET_CLEAR = 0xC0;
+constexpr std::uint8_t OUTPUT_RESET_DEFAULT = 0xC1;
+constexpr std::uint8_t EQ_RESET_ALL = 0xFF;
+constexpr std::uint8_t CONNECT_COMMAND = 0x11;
+constexpr std::uint8_t DISCONNECT_COMMAND = 0xAA;
+
+// ---------------------------------------------------------------- records
+#pragma pack(push, 1)
+
+struct RequestData {
+    int dataType;
+    int id;
+    std::uint8_t cmd;
+    std::uint8_t module;
+    std::uint8_t address;
+    int valueKind;
+    std::uint8_t data[RECORD_DATA_SIZE];
+    int len;
+};
+
+struct SystemData {
+    int category;
+    int funcId;
+    int reserved;
+    union {
+        std::uint8_t data[RECORD_DATA_SIZE];
+        int data_int;
+    };
+    int len;
+};
+
+#pragma pack(pop)
+
+struct SystemRequest {
+    int delayMs;
+    int tries;
+    RequestData* requestData;
+    std::uint8_t recvBuf[FRAME_BUFFER_SIZE];
+    std::uint8_t sendBuf[FRAME_BUFFER_SIZE];
+    int recvLen;
+    int sendLen;
+    int status;
+};
+
+static_assert(sizeof(RequestData) == 1044, "RequestData layout");
+static_assert(offsetof(RequestData, dataType) == 0, "RequestData layout");
+static_assert(offsetof(RequestData, id) == 4, "RequestData layout");
+static_assert(offsetof(RequestData, cmd) == 8, "RequestData layout");
+static_assert(offsetof(RequestData, module) == 9, "RequestData layout");
+static_assert(offsetof(RequestData, address) == 10, "RequestData layout");
+static_assert(offsetof(RequestData, valueKind) == 11, "RequestData layout");
+static_assert(offsetof(RequestData, data) == 15, "RequestData layout");
+static_assert(offsetof(RequestData, len) == 1040, "RequestData layout");
+
+static_assert(sizeof(SystemData) == 1041, "SystemData layout");
+static_assert(offsetof(SystemData, category) == 0, "SystemData layout");
+static_assert(offsetof(SystemData, funcId) == 4, "SystemData layout");
+static_assert(offsetof(SystemData, reserved) == 8, "SystemData layout");
+static_assert(offsetof(SystemData, data) == 12, "SystemData layout");
+static_assert(offsetof(SystemData, data_int) == 12, "SystemData layout");
+static_assert(offsetof(SystemData, len) == 1037, "SystemData layout");
+
+static_assert(offsetof(SystemRequest, delayMs) == 0, "SystemRequest layout");
+static_assert(offsetof(SystemRequest, tries) == 4, "SystemRequest layout");
+static_assert(offsetof(SystemRequest, requestData) == 8, "SystemRequest layout");
+static_assert(offsetof(SystemRequest, recvBuf) == 8 + sizeof(void*), "SystemRequest layout");
+static_assert(offsetof(SystemRequest, sendBuf) == offsetof(SystemRequest, recvBuf) + FRAME_BUFFER_SIZE,
+              "SystemRequest layout");
+
+// ---------------------------------------------------------------- helpers
+constexpr int POINTER_SIZE = static_cast<int>(sizeof(void*));
+
+// Stores a pointer at `at` (any alignment).
+inline void putPointer(std::uint8_t* at, const void* p)
+{
+    std::memcpy(at, &p, sizeof p);
+}
+
+// Reads a pointer stored by putPointer.
+template <typename T = std::uint8_t>
+inline T* getPointer(const std::uint8_t* at)
+{
+    void* p = nullptr;
+    std::memcpy(&p, at, sizeof p);
+    return static_cast<T*>(p);
+}
+
+template <typename T>
+inline void putValue(std::uint8_t* at, T v)
+{
+    std::memcpy(at, &v, sizeof v);
+}
+
+template <typename T>
+inline T getValue(const std::uint8_t* at)
+{
+    T v{};
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+// Value-initialised allocation: no stale heap byte reaches a frame.
+inline RequestData* newRequest(int dataType, int id, std::uint8_t cmd)
+{
+    auto* r = new RequestData{};
+    r->dataType = dataType;
+    r->id = id;
+    r->cmd = cmd;
+    return r;
+}
+
+inline SystemData* newSystemData(int funcId, int category = 0)
+{
+    auto* d = new SystemData{};
+    d->category = category;
+    d->funcId = funcId;
+    return d;
+}
+
+Q_DECLARE_METATYPE(SystemRequest*)
