@@ -1,0 +1,257 @@
+#include "LineEdit.h"
+
+#include <QDebug>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <limits>
+
+#include "UIGlobalConfig.h"
+
+LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, &LineEdit::on_textEdit);
+}
+
+void LineEdit::initLineEdit(LineEdit* edit, int x, int y, int w, int h, const QString& style)
+{
+    edit->setStyleSheet(style);
+    edit->resize(w, h);
+    edit->move(x, y);
+}
+
+LineEditNum::LineEditNum(QWidget* parent) : LineEdit(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    connect(this, &QLineEdit::textEdited, this, &LineEditNum::on_TextEdit);
+    connect(this, &QLineEdit::returnPressed, this, &LineEditNum::on_Enter);
+}
+
+void LineEditNum::initLineEditNum(LineEditNum* edit, int x, int y, int w, int h, const QString& style,
+                                  ControlConfig config)
+{
+    edit->setStyleSheet(style);
+    edit->resize(w, h);
+    edit->move(x, y);
+    edit->m_step = config.step;
+    edit->m_suffix = config.unit;
+    edit->m_address = config.address;
+    edit->m_max = config.max;
+    edit->m_min = config.min;
+    edit->m_dataType = config.dataType;
+    edit->m_decimals = config.decimals;
+    edit->m_maxText = config.maxText;
+    edit->m_minText = config.minText;
+    edit->m_offset = config.offset;
+    edit->m_scale = config.scale;
+    if (config.limitOn) {
+        edit->m_limitOn = true;
+        edit->m_limitMax = config.limitMax;
+        edit->m_limitMin = config.limitMin;
+    } else {
+        edit->m_limitOn = false;
+        edit->m_limitMax = config.max;
+        edit->m_limitMin = config.min;
+    }
+    if (config.noDecimalsAbove10000)
+        edit->m_noDecimalsAbove10000 = true;
+    float v = config.value;
+    edit->showValue(v);
+}
+
+void LineEditNum::clampValue(float& v) const
+{
+    const float hi = m_limitOn ? m_limitMax : m_max;
+    const float lo = m_limitOn ? m_limitMin : m_min;
+    if (v > hi)
+        v = hi;
+    if (v < lo)
+        v = lo;
+}
+
+QString LineEditNum::formatValue(float v) const
+{
+    if (v >= m_max && !m_maxText.isEmpty())
+        return m_maxText;
+    if (v <= m_min && !m_minText.isEmpty())
+        return m_minText;
+    int d = (v >= 10000 && m_noDecimalsAbove10000) ? 0 : m_decimals;
+    d = qBound(0, d, 9);
+    return QString::number(static_cast<double>(v), 'f', d) + m_suffix;
+}
+
+void LineEditNum::showValue(float& v)
+{
+    clampValue(v);
+    setText(formatValue(v));
+    m_value = v;
+}
+
+void LineEditNum::setDisplayValue(float displayValue)
+{
+    float v = (displayValue - m_offset) / m_scale;
+    if (std::isnan(v))
+        return;
+    showValue(v);
+}
+
+void LineEditNum::on_updateUi(float value)
+{
+    if (std::isnan(value))
+        return;
+    showValue(value);
+}
+
+LineEditNum::Parsed LineEditNum::commitText(float* number)
+{
+    QString typed = text();
+    if (!m_suffix.isEmpty())
+        typed.remove(m_suffix, Qt::CaseSensitive);
+
+    float v = 0;
+    if (!m_maxText.isEmpty() && typed == m_maxText) {
+        v = m_max;
+        clampValue(v);
+        showValue(v);
+        return Parsed::MaxText;
+    }
+    if (!m_minText.isEmpty() && typed == m_minText) {
+        v = m_min;
+        clampValue(v);
+        showValue(v);
+        return Parsed::MinText;
+    }
+    bool ok = false;
+    // C locale: point as separator, white space around ignored, exponent
+    // accepted. Not a number, not finite, or beyond a float: 0.
+    const double d = typed.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
+        v = static_cast<float>(d);
+    *number = v;
+    showValue(v);
+    return Parsed::Number;
+}
+
+void LineEditNum::on_Enter()
+{
+    float number = 0;
+    commitText(&number);
+    emit evt_valueChanged(m_value);
+    emit evt_itemActivate(false);
+}
+
+void LineEditNum::focusOutEvent(QFocusEvent* event)
+{
+    LineEdit::focusOutEvent(event);
+    if (m_skipFocusOut) {
+        m_skipFocusOut = false;
+    } else {
+        qDebug() << "focusOutEvent";
+        const float before = m_value;
+        float number = 0;
+        if (commitText(&number) != Parsed::Number || number != before)
+            emit evt_valueChanged(m_value);
+    }
+    emit evt_itemActivate(false);
+}
+
+void LineEditNum::focusInEvent(QFocusEvent* event)
+{
+    LineEdit::focusInEvent(event);
+    UIGlobalConfig::instance()->setFocusPosition(this);
+    selectAll();
+    emit evt_itemActivate(true);
+}
+
+void LineEditNum::stepUp()
+{
+    float v = m_value + m_step;
+    clampValue(v);
+    showValue(v);
+    emit evt_valueChanged(m_value);
+}
+
+void LineEditNum::stepDown()
+{
+    float v = m_value - m_step;
+    clampValue(v);
+    showValue(v);
+    emit evt_valueChanged(m_value);
+}
+
+void LineEditNum::setLimit(float min, float max)
+{
+    m_limitMin = min;
+    m_limitMax = max;
+    if (m_value > m_limitMax) {
+        float v = m_limitMax;
+        clampValue(v);
+        showValue(v);
+        emit evt_valueChanged(m_value);
+    }
+    if (m_limitMin > m_value) {
+        float v = m_limitMin;
+        clampValue(v);
+        showValue(v);
+        emit evt_valueChanged(m_value);
+    }
+}
+
+void LineEditNum::setLimitMin(float min)
+{
+    m_limitMin = min;
+    if (m_limitMin > m_value) {
+        float v = m_limitMin;
+        clampValue(v);
+        showValue(v);
+        emit evt_valueChanged(m_value);
+    }
+}
+
+void LineEditNum::setLimitMax(float max)
+{
+    m_limitMax = max;
+    if (m_value > m_limitMax) {
+        float v = m_limitMax;
+        clampValue(v);
+        showValue(v);
+        emit evt_valueChanged(m_value);
+    }
+}
+
+void LineEditNum::keyPressEvent(QKeyEvent* event)
+{
+    LineEdit::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        stepUp();
+        event->accept();
+        break;
+    case Qt::Key_Down:
+        stepDown();
+        event->accept();
+        break;
+    case Qt::Key_Right:
+        UIGlobalConfig::instance()->focusNext();
+        break;
+    case Qt::Key_Left:
+        UIGlobalConfig::instance()->focusPrevious();
+        break;
+    default:
+        break;
+    }
+}
+
+void LineEditNum::wheelEvent(QWheelEvent* event)
+{
+    // The plain widget's handling leaves the event to the parent as well.
+    QWidget::wheelEvent(event);
+    const QPoint delta = event->angleDelta();
+    const int d = delta.y() != 0 ? delta.y() : delta.x();
+    if (d < 0)
+        stepDown();
+    else if (d > 0)
+        stepUp();
+}

@@ -1,0 +1,107 @@
+#include "Widget.h"
+
+#include <QFontInfo>
+#include <QPainter>
+#include <QStyleOption>
+#include <QVariant>
+
+namespace {
+
+// Name of the dynamic property that holds a child's RadioUSerData.
+const char LAYOUT_PROPERTY[] = "vt40LayoutRecord";
+
+// Rounds a non-negative product the way the layout does: add 0.5, truncate.
+int roundHalfUp(double v)
+{
+    return static_cast<int>(v + 0.5);
+}
+
+}  // namespace
+
+Widget::Widget(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
+{
+    static const int registered = qRegisterMetaType<RadioUSerData>();
+    Q_UNUSED(registered);
+}
+
+bool Widget::layoutRecord(const QWidget* child, RadioUSerData* record)
+{
+    const QVariant v = child->property(LAYOUT_PROPERTY);
+    if (!v.canConvert<RadioUSerData>())
+        return false;
+    if (record)
+        *record = v.value<RadioUSerData>();
+    return true;
+}
+
+void Widget::captureChild(QWidget* child) const
+{
+    // A panel without a size gives no ratios: the child is recorded at the
+    // first resize that gives the panel one.
+    if (width() <= 0 || height() <= 0)
+        return;
+    RadioUSerData record;
+    const double w = width();
+    const double h = height();
+    const QRect g = child->geometry();
+    record.xRatio = g.x() / w;
+    record.yRatio = g.y() / h;
+    record.widthRatio = g.width() / w;
+    record.heightRatio = g.height() / h;
+    record.capturedWidth = g.width();
+    record.capturedHeight = g.height();
+    record.font = child->font();
+    record.fontPixelSize = QFontInfo(record.font).pixelSize();
+    child->setProperty(LAYOUT_PROPERTY, QVariant::fromValue(record));
+}
+
+void Widget::captureLayout()
+{
+    const QObjectList list = children();
+    for (QObject* object : list) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow())
+            continue;
+        captureChild(child);
+        if (auto* panel = qobject_cast<Widget*>(child))
+            panel->captureLayout();
+    }
+}
+
+QRect Widget::scaledRect(double xRatio, double yRatio, double widthRatio, double heightRatio) const
+{
+    const int W = width();
+    const int H = height();
+    const int left = roundHalfUp(W * xRatio);
+    const int top = roundHalfUp(H * yRatio);
+    const int right = left + roundHalfUp(W * widthRatio) - 1;
+    const int bottom = top + roundHalfUp(H * heightRatio) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void Widget::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = QRect(0, 0, width(), height());
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void Widget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!relayoutEnabled)
+        return;
+    const QObjectList list = children();
+    for (QObject* object : list) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow())
+            continue;
+        RadioUSerData record;
+        if (layoutRecord(child, &record))
+            child->setGeometry(scaledRect(record.xRatio, record.yRatio, record.widthRatio, record.heightRatio));
+        else
+            captureChild(child);
+    }
+}
