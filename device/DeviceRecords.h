@@ -294,4 +294,39 @@ inline SystemData* newSystemData(int funcId, int category = 0)
     return d;
 }
 
+// ---------------------------------------------------------------- block copies
+// A block answer (AttributeId 4 and 42) and a loaded mode-file block carry
+// their own copy of the block bytes from this offset of `data`; the pointer at
+// `data` byte 1 points into that copy, so the receiver reads the block as it
+// was when the answer was made.
+constexpr int RECORD_BLOCK_COPY_OFFSET = 16;
+static_assert(RECORD_BLOCK_COPY_OFFSET >= 1 + POINTER_SIZE, "block copy after the pointer");
+static_assert(RECORD_BLOCK_COPY_OFFSET + 515 <= RECORD_DATA_SIZE, "a mode channel record fits");
+
+// ---------------------------------------------------------------- file requests
+// Path buffers and mode images that file requests point to are heap char
+// arrays; the executor releases them with delete[] after use.
+inline char* newPathBuffer(const char* utf8, std::size_t n)
+{
+    auto* p = new char[n + 1]{};
+    if (n > 0)
+        std::memcpy(p, utf8, n);
+    return p;
+}
+
+inline char* newModeImage()
+{
+    return new char[MODE_IMAGE_SIZE]{};
+}
+
+// A file request: `data` holds the path buffer, then (save only) the image.
+inline SystemData* newFileRequest(int funcId, int category, char* path, char* image = nullptr)
+{
+    auto* d = newSystemData(funcId, category);
+    putPointer(d->data, path);
+    if (image)
+        putPointer(d->data + POINTER_SIZE, image);
+    return d;
+}
+
 Q_DECLARE_METATYPE(SystemRequest*)

@@ -1,0 +1,434 @@
+// Mode files and the preset archive of the device executor.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+
+#include "VirtualDeviceDW510Executor.h"
+
+namespace {
+
+constexpr int ARCHIVE_MODES_SIZE = ARCHIVE_FILE_SIZE - ARCHIVE_HEADER_SIZE;  // 25194
+constexpr int MODE_TONE_RECORD_SIZE = 18;
+
+bool hasModeMagic(const void* bytes, int len)
+{
+    return len >= MODE_FILE_MAGIC_COMPARED
+        && std::memcmp(bytes, MODE_FILE_MAGIC, MODE_FILE_MAGIC_COMPARED) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- file helpers
+
+bool VirtualDeviceDW510Executor::writeFile(const QString& path, const char* bytes, int len)
+{
+    // Written aside and renamed into place: a failed write leaves the old file whole.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes, len) != len) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool VirtualDeviceDW510Executor::readFile(const QString& path, char* dst, int* len, int capacity)
+{
+    *len = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    qint64 got = 0;
+    while (got < capacity) {
+        const qint64 n = file.read(dst + got, capacity - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    char extra = 0;
+    if (got == capacity && file.read(&extra, 1) > 0) {
+        // Larger than the buffer: report its size (at least capacity + 1).
+        *len = static_cast<int>(std::min<qint64>(std::max<qint64>(file.size(), qint64(capacity) + 1),
+                                                 std::numeric_limits<int>::max()));
+        return true;
+    }
+    *len = static_cast<int>(got);
+    return true;
+}
+
+// ---------------------------------------------------------------- mode files
+
+bool VirtualDeviceDW510Executor::saveModeFile(const QString& path, const char* image, int mode)
+{
+    const int size = mode == 0 ? MODE_IMAGE_SIZE : ARCHIVE_FILE_SIZE;
+    const bool written = image && writeFile(path, image, size);
+    qDebug() << "size" << size;
+    if (!written)
+        qDebug() << "saveModeFile: cannot write" << path;
+    if (mode == 0)
+        delete[] image;
+    return written;
+}
+
+bool VirtualDeviceDW510Executor::parseFileData(const QString& path, int mode)
+{
+    Q_UNUSED(mode)
+    qDebug() << "parseFileData" << path;
+    char buffer[MODE_IMAGE_SIZE] = {};
+    int len = 0;
+    if (!readFile(path, buffer, &len, MODE_IMAGE_SIZE)) {
+        qDebug() << "parseFileData: cannot open" << path;
+        return false;
+    }
+    if (len > MODE_IMAGE_SIZE) {
+        qDebug() << "parseFileData: larger than a mode file, refused:" << len << "bytes";
+        return false;
+    }
+    if (!hasModeMagic(buffer, len)) {
+        qDebug() << "parseFileData: not a mode file, refused";
+        return false;
+    }
+    std::memcpy(deviceImage, buffer, MODE_IMAGE_SIZE);
+
+    // Each result carries its own copy of the block it names.
+    auto publish = [this](int block, int offset, int size) {
+        SystemData* result = newSystemData(FUNC_LOAD_MODE_FILE, 0);
+        result->data[0] = static_cast<std::uint8_t>(block);
+        std::memcpy(result->data + RECORD_BLOCK_COPY_OFFSET, deviceImage + offset, static_cast<size_t>(size));
+        putPointer(result->data + 1, result->data + RECORD_BLOCK_COPY_OFFSET);
+        sendResult(result);
+    };
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch)
+        publish(ch, modeChannelOffset(ch), MODE_CHANNEL_RECORD_SIZE);
+    for (int tone = 0x20; tone <= 0x23; ++tone)
+        publish(tone, MODE_TONE_TAIL_OFFSET, MODE_TONE_RECORD_SIZE);
+    return true;
+}
+
+void VirtualDeviceDW510Executor::uploadModeFile(const QString& path)
+{
+    if (!uploadRunning) {
+        qDebug() << "uploadModeFile 开始传输";
+        uploadRunning = true;
+        uploadPos = 0;
+        uploadSize = 0;
+        delete[] uploadBuffer;
+        uploadBuffer = new std::uint8_t[DEVICE_IMAGE_SIZE]{};
+        int len = 0;
+        const bool opened = readFile(path, reinterpret_cast<char*>(uploadBuffer), &len, DEVICE_IMAGE_SIZE);
+        if (!opened || len > MODE_IMAGE_SIZE || !hasModeMagic(uploadBuffer, len)) {
+            // Only bytes the file supplied are ever sent.
+            qDebug() << "uploadModeFile: file no longer readable as a mode file, nothing sent" << path;
+            uploadRunning = false;
+            return;
+        }
+        uploadSize = len;
+        RequestData* rd = newRequest(DATA_TYPE_INT, System_Mode_File, CMD_WRITE);
+        putValue<int>(rd->data, uploadSize);
+        qDebug() << "uploadModeFile path = " << path << "size = " << uploadSize;
+        on_dataChanged(rd);
+        return;
+    }
+
+    if (uploadPos == uploadSize) {
+        uploadRunning = false;  // the last piece was accepted
+        return;
+    }
+    RequestData* rd = newRequest(DATA_TYPE_UPLOAD_PIECE, System_Mode_File, CMD_WRITE);
+    const int remaining = uploadSize - uploadPos;
+    if (remaining > UPLOAD_PIECE_SIZE) {
+        qDebug() << "uploadModeFile 传输ing ";
+        rd->data[0] = 0;
+        std::memcpy(rd->data + 1, uploadBuffer + uploadPos, UPLOAD_PIECE_SIZE);
+        putValue<int>(rd->data + UPLOAD_PIECE_LEN_OFFSET, UPLOAD_PIECE_SIZE);
+        uploadPos += UPLOAD_PIECE_SIZE;
+        on_dataChanged(rd);
+    } else {
+        qDebug() << "uploadModeFile 传输end";
+        rd->data[0] = 1;
+        std::memcpy(rd->data + 1, uploadBuffer + uploadPos, static_cast<size_t>(remaining));
+        putValue<int>(rd->data + UPLOAD_PIECE_LEN_OFFSET, remaining);
+        uploadPos = uploadSize;
+        on_dataChanged(rd);
+        readAllModules();
+    }
+}
+
+void VirtualDeviceDW510Executor::handleModeFileAnswer(const std::uint8_t* answer, bool answered)
+{
+    if (!uploadRunning)
+        return;  // no upload under way
+    if (answered && answer[0] == ANSWER_HEAD && answer[1] == ANSWER_ACCEPTED) {
+        uploadModeFile(QString());
+        return;
+    }
+    if (answered) {
+        // A refused piece ends the upload; read the device back so the window
+        // shows what it really holds (the last piece already started that).
+        qDebug() << "uploadModeFile: piece refused, upload ended";
+        endUpload(uploadPos != uploadSize);
+    } else {
+        qDebug() << "uploadModeFile: no answer, upload ended";
+        endUpload(false);
+    }
+}
+
+void VirtualDeviceDW510Executor::endUpload(bool readBack)
+{
+    uploadRunning = false;
+    if (readBack)
+        readAllModules();
+}
+
+// ---------------------------------------------------------------- archive
+
+void VirtualDeviceDW510Executor::sendArchiveRead(int start, int count, int mode)
+{
+    RequestData* rd = newRequest(DATA_TYPE_ARCHIVE_READ, System_All_Mode, CMD_READ);
+    putValue<std::uint16_t>(rd->data, static_cast<std::uint16_t>(start));
+    rd->data[2] = static_cast<std::uint8_t>(count);
+    putValue<std::uint16_t>(rd->data + 3, static_cast<std::uint16_t>(MODE_IMAGE_SIZE));
+    rd->data[5] = static_cast<std::uint8_t>(mode);
+    on_dataChanged(rd);
+}
+
+void VirtualDeviceDW510Executor::sendArchivePiece(int start, int count, int mode, const std::uint8_t* bytes)
+{
+    RequestData* rd = newRequest(DATA_TYPE_ARCHIVE_PIECE, System_All_Mode, CMD_WRITE);
+    putValue<std::uint16_t>(rd->data, static_cast<std::uint16_t>(start));
+    rd->data[2] = static_cast<std::uint8_t>(count);
+    putValue<std::uint16_t>(rd->data + 3, static_cast<std::uint16_t>(MODE_IMAGE_SIZE));
+    rd->data[5] = static_cast<std::uint8_t>(mode);
+    std::memcpy(rd->data + 6, bytes, static_cast<size_t>(count));
+    on_dataChanged(rd);
+}
+
+void VirtualDeviceDW510Executor::sendMasterMute(std::uint8_t value)
+{
+    RequestData* rd = newRequest(DATA_TYPE_U8, System_Master_Mute, CMD_WRITE);
+    rd->data[0] = value;
+    on_dataChanged(rd);
+}
+
+namespace {
+
+int progressPercent(int done, int total)
+{
+    if (done == TRANSFER_DONE && total == TRANSFER_DONE)
+        return TRANSFER_DONE;
+    if (done == TRANSFER_FAILED && total == TRANSFER_FAILED)
+        return TRANSFER_FAILED;
+    if (total <= 0)
+        return 0;
+    return static_cast<int>(static_cast<double>(done) / total * 100.0);
+}
+
+}  // namespace
+
+void VirtualDeviceDW510Executor::reportExportProgress(int done, int total)
+{
+    sendResultInt(FUNC_EXPORT_ALL_FILE, progressPercent(done, total));
+}
+
+void VirtualDeviceDW510Executor::reportImportProgress(int done, int total)
+{
+    sendResultInt(FUNC_IMPORT_ALL_FILE, progressPercent(done, total));
+}
+
+void VirtualDeviceDW510Executor::endExport()
+{
+    delete exportTransfer;
+    exportTransfer = nullptr;
+}
+
+void VirtualDeviceDW510Executor::endImport()
+{
+    delete importTransfer;
+    importTransfer = nullptr;
+}
+
+void VirtualDeviceDW510Executor::failExport()
+{
+    reportExportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
+    endExport();
+}
+
+void VirtualDeviceDW510Executor::failImport()
+{
+    reportImportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
+    sendMasterMute(0);
+    endImport();
+}
+
+void VirtualDeviceDW510Executor::exportAllFile(const QString& path, const std::uint8_t* answer, int answerLen,
+                                              bool failed)
+{
+    ArchiveTransfer* t = exportTransfer;
+    if (!t)
+        return;
+
+    if (!t->active) {
+        qDebug() << "启动任务：开始导出";
+        archivePath = path;
+        t->active = true;
+        t->done = 0;
+        t->modePos = 0;
+        t->mode = 1;
+        t->total = ARCHIVE_MODES_SIZE;
+        sendArchiveRead(0, ARCHIVE_PIECE_SIZE, 1);
+        reportExportProgress(0, t->total);
+        return;
+    }
+
+    if (failed) {
+        qDebug() << "导出整机存档ee 55";
+        failExport();
+        return;
+    }
+
+    const int mode = answer[12];
+    const int start = getValue<std::uint16_t>(answer + 7);
+    const int count = answer[9];
+    // Only the piece that was asked for is taken: its mode and start, a
+    // count inside the mode image and data bytes the answer really carries.
+    if (mode < 1 || mode > ARCHIVE_MODE_COUNT || mode != t->mode || start != t->modePos || count == 0
+        || start + count > MODE_IMAGE_SIZE || answerLen < 13 + count) {
+        qDebug() << "导出整机存档: answer is not the piece asked for, mode" << mode << "start" << start
+                 << "count" << count << "length" << answerLen;
+        failExport();
+        return;
+    }
+    std::memcpy(t->modeImages[mode - 1] + start, answer + 13, static_cast<size_t>(count));
+    qDebug() << "copy modeID" << mode << "start_addr " << start << "trans_len " << count;
+
+    const int reached = t->modePos + count;
+    int next = ARCHIVE_PIECE_SIZE;
+    if (reached < MODE_IMAGE_SIZE) {
+        t->modePos = reached;
+        t->done += count;
+        next = std::min(ARCHIVE_PIECE_SIZE, MODE_IMAGE_SIZE - reached);
+    } else if (t->mode == ARCHIVE_MODE_COUNT) {
+        const bool written = saveModeFile(archivePath, reinterpret_cast<const char*>(t->fileImage), 1);
+        if (written)
+            reportExportProgress(TRANSFER_DONE, TRANSFER_DONE);
+        else
+            reportExportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
+        endExport();
+        return;
+    } else {
+        qDebug() << "模式 " << t->mode << "传输完成.";
+        t->mode += 1;
+        t->modePos = 0;
+        t->done += count;
+    }
+    sendArchiveRead(t->modePos, next, t->mode);
+    qDebug() << "send modeID" << t->mode << "start_addr " << t->modePos << "trans_len " << next;
+    reportExportProgress(t->done, t->total);
+}
+
+void VirtualDeviceDW510Executor::importAllFile(const QString& path, bool failed)
+{
+    ArchiveTransfer* t = importTransfer;
+    if (!t)
+        return;
+
+    if (!t->active) {
+        qDebug() << "importAllFile 开始传输";
+        t->active = true;
+        t->done = 0;
+        t->modePos = 0;
+        t->mode = 1;
+        t->total = 0;
+        int len = 0;
+        const bool opened = readFile(path, reinterpret_cast<char*>(t->fileImage), &len, ARCHIVE_IMAGE_SIZE);
+        if (!opened || len != ARCHIVE_FILE_SIZE) {
+            // Nothing is sent for a file that is not a whole archive.
+            qDebug() << "importAllFile: not an archive of" << ARCHIVE_FILE_SIZE << "bytes, refused:" << path
+                     << (opened ? len : -1);
+            reportImportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
+            endImport();
+            return;
+        }
+        std::memmove(t->fileImage, t->fileImage + ARCHIVE_HEADER_SIZE, ARCHIVE_MODES_SIZE);
+        std::memset(t->fileImage + ARCHIVE_MODES_SIZE, 0, sizeof t->fileImage - ARCHIVE_MODES_SIZE);
+        t->total = ARCHIVE_MODES_SIZE;
+
+        sendMasterMute(1);
+        t->done = ARCHIVE_PIECE_SIZE;
+        t->modePos = ARCHIVE_PIECE_SIZE;
+        qDebug() << "send modeID" << 1 << "start_addr " << 0 << "trans_len " << ARCHIVE_PIECE_SIZE;
+        qDebug() << "importAllFile path = " << path << "size = " << t->total;
+        sendArchivePiece(0, ARCHIVE_PIECE_SIZE, 1, t->fileImage);
+        reportImportProgress(t->done, t->total);
+        return;
+    }
+
+    // A refusal fails the transfer, the last piece included.
+    if (failed) {
+        qDebug() << "导入整机存档ee 55";
+        failImport();
+        return;
+    }
+    if (t->done == t->total) {
+        reportImportProgress(TRANSFER_DONE, TRANSFER_DONE);
+        sendMasterMute(0);
+        endImport();
+        readAllModules();
+        return;
+    }
+    if (t->done + ARCHIVE_PIECE_SIZE >= t->total) {
+        qDebug() << "importAllFile 传输end";
+        const int start = t->modePos;
+        const int count = t->total - t->done;
+        sendArchivePiece(start, count, ARCHIVE_MODE_COUNT, t->fileImage + t->done);
+        t->done = t->total;
+        reportImportProgress(t->done, t->total);
+        qDebug() << "send modeID" << ARCHIVE_MODE_COUNT << "start_addr " << start << "trans_len " << count;
+        return;
+    }
+    if (MODE_IMAGE_SIZE - t->modePos >= ARCHIVE_PIECE_SIZE) {
+        sendArchivePiece(t->modePos, ARCHIVE_PIECE_SIZE, t->mode, t->fileImage + t->done);
+        qDebug() << "send modeID" << t->mode << "start_addr " << t->modePos << "trans_len " << ARCHIVE_PIECE_SIZE;
+        reportImportProgress(t->done, t->total);
+        t->done += ARCHIVE_PIECE_SIZE;
+        t->modePos += ARCHIVE_PIECE_SIZE;
+        return;
+    }
+    const int count = MODE_IMAGE_SIZE - t->modePos;
+    sendArchivePiece(t->modePos, count, t->mode, t->fileImage + t->done);
+    qDebug() << "send modeID modeEnd" << t->mode << "start_addr " << t->modePos << "trans_len " << count;
+    reportImportProgress(t->done, t->total);
+    t->mode += 1;
+    t->done += count;
+    t->modePos = 0;
+}
+
+void VirtualDeviceDW510Executor::handleArchiveAnswer(const std::uint8_t* answer, int answerLen, bool answered)
+{
+    const bool accepted = answered && answer[0] == ANSWER_HEAD && answer[1] == ANSWER_ACCEPTED;
+    const bool refused = answered && answer[0] == ANSWER_HEAD && answer[1] == ANSWER_REFUSED;
+    if (isImportActive()) {
+        if (accepted || refused) {
+            importAllFile(QString(), refused);
+        } else {
+            // No answer, or an answer that is neither acceptance nor refusal:
+            // the transfer cannot go on.
+            qDebug() << "导入整机存档: piece not acknowledged, transfer failed";
+            failImport();
+        }
+    } else if (isExportActive()) {
+        if (!answered) {
+            qDebug() << "导出整机存档: no answer, transfer failed";
+            failExport();
+        } else {
+            exportAllFile(QString(), answer, answerLen, refused);
+        }
+    }
+}

@@ -1,0 +1,131 @@
+// The device executor of the VT40 family: same-target send limiter, system
+// functions, connect and heart-beat, answer dispatch, block read-out, mode
+// files and the preset archive. Lives in the device thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include <QString>
+
+#include "ArchiveTransfer.h"
+#include "DeviceTransport.h"
+#include "VirtualDeviceExecutor.h"
+
+constexpr int LIMIT_INTERVAL_MS = 200;
+constexpr int HEART_INTERVAL_MS = 2000;
+
+class VirtualDeviceDW510Executor : public VirtualDeviceExecutor {
+    Q_OBJECT
+public:
+    explicit VirtualDeviceDW510Executor(QObject* parent = nullptr);
+    ~VirtualDeviceDW510Executor() override;
+
+    void initAttributes() override;
+    HXDeviceAttribute* getAttribute(int id) override;
+    int addRequest(RequestData* data, int delayMs) override;
+    bool writeFile(const QString& path, const char* bytes, int len) override;
+    bool readFile(const QString& path, char* dst, int* len, int capacity) override;
+
+    // Intervals; tests shorten them. Safe to set from any thread.
+    void setLimitInterval(int ms) { m_limitInterval = ms; }
+    int limitInterval() const { return m_limitInterval; }
+    void setHeartInterval(int ms) { m_heartInterval = ms; }
+    int heartInterval() const { return m_heartInterval; }
+
+    // The transport used for connect, status and close (not owned); null
+    // selects CommunicationManager. Set before the first connect.
+    void setTransport(DeviceTransport* transport) { m_transport = transport; }
+
+    // From now on every record that reaches the executor is released and
+    // nothing is emitted. Safe to call from any thread.
+    void beginShutdown() { m_stopping = true; }
+    // Stops the heart-beat and drops the held request; device thread only.
+    void stop();
+
+    // Releases the path buffer and mode image a file request points to and
+    // clears the pointers; other requests are left alone.
+    static void releaseFileBuffers(SystemData* data);
+
+    // State, for the owner's thread.
+    bool isVerified() const { return verified; }
+    int model() const { return deviceModel; }
+    bool isUploadRunning() const { return uploadRunning; }
+    bool isHeartBeatRunning() const;
+    const std::uint8_t* deviceImageBytes() const { return deviceImage; }
+    const std::uint8_t* block42Bytes() const { return block42Buffer; }
+    bool isExportActive() const { return exportTransfer && exportTransfer->active; }
+    bool isImportActive() const { return importTransfer && importTransfer->active; }
+
+public slots:
+    void on_dataChanged(RequestData* data, bool limitFlag = false) override;
+    void on_systemFunc(SystemData* data, bool isEmit) override;
+    void on_startThread() override;
+    void on_recvMsg(SystemRequest* request) override;
+
+    void on_heartTimeOut();
+    void on_limitTimeOut();
+    void readAllModes();
+    void readAllModules();
+
+private:
+    DeviceTransport* transport();
+    bool stopping() const { return m_stopping.load(std::memory_order_relaxed); }
+    void sendUpdate(RequestData* data);
+    void sendResult(SystemData* result);
+    void sendResultInt(int funcId, int value);
+
+    // connect and heart-beat
+    void connectToDevice(int index);
+    void disconnectFromDevice();
+    void stopHeartBeat();
+    bool handleConnectAnswer(SystemRequest* request, const std::uint8_t* answer);
+    bool handleVersionAnswer(SystemRequest* request, const std::uint8_t* answer);
+    bool handleLinkTimeout(SystemRequest* request);
+
+    // answers
+    bool handleBlockAnswer(RequestData* rd, const std::uint8_t* answer);
+    bool handleBlock42Answer(RequestData* rd, const std::uint8_t* answer);
+    void handleModeFileAnswer(const std::uint8_t* answer, bool answered);
+    void handleArchiveAnswer(const std::uint8_t* answer, int answerLen, bool answered);
+
+    // mode files
+    bool saveModeFile(const QString& path, const char* image, int mode);
+    bool parseFileData(const QString& path, int mode);
+    void uploadModeFile(const QString& path);
+    void endUpload(bool readBack);
+
+    // archive
+    void exportAllFile(const QString& path, const std::uint8_t* answer, int answerLen, bool failed);
+    void importAllFile(const QString& path, bool failed);
+    void reportExportProgress(int done, int total);
+    void reportImportProgress(int done, int total);
+    void sendArchiveRead(int start, int count, int mode);
+    void sendArchivePiece(int start, int count, int mode, const std::uint8_t* bytes);
+    void sendMasterMute(std::uint8_t value);
+    void failExport();
+    void failImport();
+    void endExport();
+    void endImport();
+
+    bool verified = false;
+    int deviceModel = DEVICE_MODEL_VT40B;
+    bool uploadRunning = false;
+    int uploadSize = 0;
+    int uploadPos = 0;
+    std::uint8_t* uploadBuffer = nullptr;
+    std::uint8_t* deviceImage = nullptr;
+    std::uint8_t* block42Buffer = nullptr;
+    ArchiveTransfer* exportTransfer = nullptr;
+    ArchiveTransfer* importTransfer = nullptr;
+    QString archivePath;
+    std::uint8_t lastModule = 0;
+    std::uint8_t lastAddress = 0;
+    RequestData* pendingRequest = nullptr;
+    bool pendingFlag = false;
+
+    std::atomic<int> m_limitInterval{LIMIT_INTERVAL_MS};
+    std::atomic<int> m_heartInterval{HEART_INTERVAL_MS};
+    std::atomic<bool> m_stopping{false};
+    DeviceTransport* m_transport = nullptr;
+};

@@ -1,0 +1,11 @@
+#include "VirtualDeviceExecutor.h"
+
+VirtualDeviceExecutor::VirtualDeviceExecutor(QObject* parent)
+    : QObject(parent)
+{
+}
+
+VirtualDeviceExecutor::~VirtualDeviceExecutor()
+{
+    attributes.clear();
+}

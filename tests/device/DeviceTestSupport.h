@@ -1,0 +1,221 @@
+// Helpers of the device executor tests: a recording sink for the frames that
+// leave the executor (it owns them until they are answered), collectors of
+// the records handed to the window, and a transport stand-in.
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QVector>
+
+#include <cstring>
+
+#include "DeviceRecords.h"
+#include "DeviceTransport.h"
+#include "HidCommunicationInfo.h"
+#include "VirtualDeviceDW510Executor.h"
+
+inline QByteArray bytesOf(const std::uint8_t* p, int n)
+{
+    return QByteArray(reinterpret_cast<const char*>(p), n);
+}
+
+inline QByteArray hexBytes(const char* hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+// Frames leaving the executor, in order. Requests stay owned by the sink until
+// answered (handed back to the executor) or the sink is destroyed.
+class RecordingSink : public QObject {
+    Q_OBJECT
+public:
+    struct Sent {
+        SystemRequest* request;
+        QByteArray frame;
+        qint64 atMs;
+        int id;
+    };
+
+    explicit RecordingSink(VirtualDeviceExecutor* executor)
+        : m_executor(executor)
+    {
+        m_clock.start();
+        connect(executor, &VirtualDeviceExecutor::evt_sendMsg, this, &RecordingSink::on_sendMsg,
+                Qt::DirectConnection);
+    }
+    ~RecordingSink() override { clear(); }
+
+    int count() const { return m_sent.size(); }
+    const Sent& at(int i) const { return m_sent.at(i); }
+    QByteArray frame(int i) const { return m_sent.at(i).frame; }
+    RequestData* record(int i) const { return m_sent.at(i).request->requestData; }
+    int idAt(int i) const { return m_sent.at(i).id; }
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+    QList<QByteArray> frames() const
+    {
+        QList<QByteArray> out;
+        for (const Sent& s : m_sent)
+            out << s.frame;
+        return out;
+    }
+    QVector<int> ids() const
+    {
+        QVector<int> out;
+        for (const Sent& s : m_sent)
+            out << s.id;
+        return out;
+    }
+    // Requests not yet answered.
+    int unanswered() const
+    {
+        int n = 0;
+        for (const Sent& s : m_sent)
+            n += s.request ? 1 : 0;
+        return n;
+    }
+
+    // Hands request i back to the executor with an answer and a status.
+    void answer(int i, const QByteArray& bytes, int status = COMMUNICATION_OK)
+    {
+        SystemRequest* r = takeRequest(i);
+        if (!r)
+            return;
+        const int n = std::min<int>(bytes.size(), FRAME_BUFFER_SIZE);
+        std::memcpy(r->recvBuf, bytes.constData(), static_cast<size_t>(n));
+        r->recvLen = n;
+        r->status = status;
+        m_executor->on_recvMsg(r);
+    }
+    void timeout(int i) { answer(i, QByteArray(), COMMUNICATION_ERROR_TIMEOUT); }
+    void discard(int i) { answer(i, QByteArray(), COMMUNICATION_ERROR_DISCARD); }
+
+    void clear()
+    {
+        for (Sent& s : m_sent) {
+            if (s.request) {
+                delete s.request->requestData;
+                delete s.request;
+            }
+        }
+        m_sent.clear();
+    }
+
+public slots:
+    void on_sendMsg(void* p)
+    {
+        auto* r = static_cast<SystemRequest*>(p);
+        m_sent.append({r, bytesOf(r->sendBuf, r->sendLen), m_clock.elapsed(), r->requestData->id});
+    }
+
+private:
+    SystemRequest* takeRequest(int i)
+    {
+        SystemRequest* r = m_sent[i].request;
+        m_sent[i].request = nullptr;  // frame and id kept, ownership returns
+        return r;
+    }
+
+    VirtualDeviceExecutor* m_executor;
+    QList<Sent> m_sent;
+    QElapsedTimer m_clock;
+};
+
+// Records handed to the window; the collector owns and frees them.
+class ResultCollector : public QObject {
+    Q_OBJECT
+public:
+    explicit ResultCollector(VirtualDeviceExecutor* executor)
+    {
+        connect(executor, &VirtualDeviceExecutor::evt_updateUi, this, &ResultCollector::on_updateUi,
+                Qt::DirectConnection);
+        connect(executor, &VirtualDeviceExecutor::evt_systemResult, this, &ResultCollector::on_systemResult,
+                Qt::DirectConnection);
+    }
+    ~ResultCollector() override { clear(); }
+
+    QList<RequestData*> updates;
+    QList<SystemData*> results;
+
+    QVector<int> resultFuncs() const
+    {
+        QVector<int> out;
+        for (SystemData* d : results)
+            out << d->funcId;
+        return out;
+    }
+    QVector<int> resultInts(int funcId) const
+    {
+        QVector<int> out;
+        for (SystemData* d : results)
+            if (d->funcId == funcId)
+                out << d->data_int;
+        return out;
+    }
+    void clear()
+    {
+        qDeleteAll(updates);
+        updates.clear();
+        qDeleteAll(results);
+        results.clear();
+    }
+
+public slots:
+    void on_updateUi(RequestData* d) { updates.append(d); }
+    void on_systemResult(SystemData* d) { results.append(d); }
+};
+
+// Transport stand-in: a settable link status and a record of the calls.
+class FakeTransport : public DeviceTransport {
+public:
+    int status = TRANSPORT_STATUS_OPEN;
+    int closes = 0;
+    QVector<int> connectIndexes;
+
+    void changeCommunicationInfo(void* info) override
+    {
+        auto* hid = static_cast<HidCommunicationInfo*>(info);
+        connectIndexes << hid->deviceIndex;
+        lastVendor = hid->vendorId;
+        lastProduct = hid->productId;
+        delete hid;
+    }
+    int getConnectStatus() override { return status; }
+    void closeCommunication() override { ++closes; }
+
+    std::uint16_t lastVendor = 0;
+    std::uint16_t lastProduct = 0;
+};
+
+// A device answer carrying a value: EE, a length byte, command, module,
+// address, ..., value from byte 7.
+inline QByteArray dataAnswer(int module, const QByteArray& value, int command = CMD_READ)
+{
+    QByteArray a(7, '\0');
+    a[0] = char(ANSWER_HEAD);
+    a[1] = char(0xA2);
+    a[2] = char((value.size() + 4) & 0xFF);
+    a[3] = char(((value.size() + 4) >> 8) & 0xFF);
+    a[4] = char(command);
+    a[5] = char(module);
+    a[6] = 0;
+    return a + value;
+}
+
+inline QByteArray acceptedAnswer() { return hexBytes("EE BB"); }
+inline QByteArray refusedAnswer() { return hexBytes("EE 55"); }
+
+inline RequestData* makeWrite(int id, int dataType, const QByteArray& payload)
+{
+    RequestData* rd = newRequest(dataType, id, CMD_WRITE);
+    std::memcpy(rd->data, payload.constData(), static_cast<size_t>(payload.size()));
+    return rd;
+}
+
+inline RequestData* makeLevel(int channel, float db)
+{
+    RequestData* rd = newRequest(DATA_TYPE_FLOAT, channelBase(channel) + Channel_Level, CMD_WRITE);
+    putValue<float>(rd->data, db);
+    return rd;
+}
