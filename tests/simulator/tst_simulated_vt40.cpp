@@ -1,12 +1,15 @@
 // The simulated VT40 answering hand-written frames through the simulated
 // backend: answers, state changes and read-back, transfers and faults.
+#include "HidBackendChoice.h"
 #include "SimTestHost.h"
 #include "SimulatedVT40.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace SimTest;
 
@@ -553,6 +556,115 @@ private slots:
         QVERIFY(!m_backend->open(m_device->path(), HID_ACCESS_READ_WRITE));
         QVERIFY(m_backend->open(m_device->path(), HID_ACCESS_QUERY));
         QCOMPARE(m_backend->enumerate().size(), 1);
+    }
+
+    void severalDevicesAtOnce()
+    {
+        SimulatedVT40 second{SimulatedVT40::VT40C};
+        SimulatedPassiveEndpoint foreign(0x1111, 0x2222, 0x0001, 0x0006);
+        SimulatedVT40 third{SimulatedVT40::VT40};
+        second.attach(*m_backend);
+        m_backend->attach(&foreign);
+        third.attach(*m_backend);
+        const QList<HidInterfaceInfo> list = m_backend->enumerate();
+        QCOMPARE(list.size(), 4);
+        const QByteArray expected[] = {"R950-A-VT40B", "R950-A-VT40C", "", "R950-A-VT40-"};
+        for (int i = 0; i < list.size(); ++i) {
+            if (expected[i].isEmpty()) {
+                QCOMPARE(list[i].vendorId, std::uint16_t(0x1111));
+                continue;
+            }
+            QCOMPARE(list[i].vendorId, std::uint16_t(0x8888));
+            QCOMPARE(list[i].productId, std::uint16_t(0x1234));
+            QCOMPARE(list[i].usagePage, std::uint16_t(0xFF00));
+            QCOMPARE(list[i].usage, std::uint16_t(1));
+            Host host(m_backend->open(list[i].path, HID_ACCESS_READ_WRITE));
+            QVERIFY(valueOf(host.exchange(frame(R, 0, 0x09))).startsWith(expected[i]));
+        }
+        // Each keeps its own state.
+        Host host2(m_backend->open(second.path(), HID_ACCESS_READ_WRITE));
+        host2.exchange(frame(W, 0, 0x0D, u8(1)));
+        QCOMPARE(int(second.block(0)[40]), 1);
+        QCOMPARE(int(m_device->block(0)[40]), 0);
+    }
+
+    void faultsWhileThreadsReport()
+    {
+        // The transport's two loops report from pool threads while the test
+        // thread injects faults and pulls the device out and in.
+        std::shared_ptr<HidDevice> handle(m_backend->open(m_device->path(), HID_ACCESS_READ_WRITE));
+        QMutex handleLock;
+        std::atomic<bool> run{true};
+        std::atomic<int> answers{0};
+        auto current = [&]() {
+            QMutexLocker lock(&handleLock);
+            return handle;
+        };
+        const QByteArray status = frame(R, 0, 0x15);
+        std::thread sender([&]() {
+            std::uint8_t report[257] = {};
+            std::memcpy(report + 1, status.constData(), size_t(status.size()));
+            while (run)
+                current()->setOutputReport(report, 257);
+        });
+        std::thread receiver([&]() {
+            std::uint8_t report[257] = {};
+            while (run) {
+                if (current()->getInputReport(report, 257))
+                    ++answers;
+            }
+        });
+        for (int i = 0; i < 100; ++i) {
+            m_device->setAnswerForm(SimulatedVT40::AnswerForm(i % 4), 1025, 3);
+            m_device->setRefuseAt(i % 5);
+            m_device->setWrongBlockNumber(i % 3 - 1);
+            m_device->setSilent(i % 7 == 0);
+            if (i % 10 == 0)
+                m_device->setRemoveAt(2);
+            if (!m_device->isAttached() || i % 13 == 0) {
+                m_device->attach(*m_backend);
+                std::shared_ptr<HidDevice> fresh(m_backend->open(m_device->path(), HID_ACCESS_READ_WRITE));
+                if (fresh) {
+                    QMutexLocker lock(&handleLock);
+                    handle = fresh;
+                }
+            }
+            QTest::qWait(1);
+        }
+        run = false;
+        sender.join();
+        receiver.join();
+        QVERIFY(m_device->requestCount() > 0);
+        QVERIFY(answers.load() > 0);
+    }
+
+    void backendChoice_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("simulated") << "simulated" << "simulated";
+        QTest::newRow("any case, blanks") << " Simulated " << "simulated";
+        QTest::newRow("unset") << QString() << "hidapi";
+        QTest::newRow("other") << "hidapi" << "hidapi";
+    }
+
+    void backendChoice()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, name);
+        const QByteArray saved = qgetenv(HidBackendChoice::environmentVariable());
+        qputenv(HidBackendChoice::environmentVariable(), choice.toUtf8());
+        std::unique_ptr<HidBackend> backend = HidBackendChoice::createFromEnvironment();
+        qputenv(HidBackendChoice::environmentVariable(), saved);
+        QCOMPARE(backend->name(), name);
+        if (name != "simulated")
+            return;
+        const QList<HidInterfaceInfo> list = backend->enumerate();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].vendorId, std::uint16_t(0x8888));
+        QCOMPARE(list[0].productId, std::uint16_t(0x1234));
+        Host host(backend->open(list[0].path, HID_ACCESS_READ_WRITE));
+        QVERIFY(valueOf(host.exchange(frame(R, 0, 0x09))).startsWith("R950-A-VT40B"));
     }
 
     void bootloaderExchange()
