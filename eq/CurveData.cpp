@@ -1,0 +1,472 @@
+#include "CurveData.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QColor>
+#include <QDebug>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+namespace {
+
+// Ticks of the standard axes: value, pixel at the design size, label.
+struct StandardTick {
+    float value;
+    int designPixel;
+    const char *label;
+};
+
+constexpr StandardTick X_TICKS[STANDARD_X_TICK_COUNT] = {
+    {0, 0, ""},          {20, 79, "20Hz"},    {30, 134, ""},        {40, 175, ""},
+    {50, 200, "50Hz"},   {60, 216, ""},       {70, 231, ""},        {80, 247, ""},
+    {90, 262, ""},       {100, 278, "100Hz"}, {200, 356, "200Hz"},  {300, 411, "300Hz"},
+    {400, 452, ""},      {500, 477, "500Hz"}, {600, 493, ""},       {700, 508, ""},
+    {800, 524, ""},      {900, 539, ""},      {1000, 555, "1KHz"},  {2000, 632, "2KHz"},
+    {3000, 687, "3KHz"}, {4000, 728, ""},     {5000, 753, "5KHz"},  {6000, 769, ""},
+    {7000, 784, ""},     {8000, 800, ""},     {9000, 815, ""},      {10000, 831, "10KHz"},
+    {20000, 915, "20KHz"}, {21000, 959, ""},
+};
+
+constexpr StandardTick Y_TICKS[STANDARD_Y_TICK_COUNT] = {
+    {-12, 0, "-12dB"}, {-9, 18, "-9dB"}, {-6, 37, "-6dB"}, {-3, 57, "-3dB"}, {0, 75, "0dB"},
+    {3, 95, "3dB"},    {6, 114, "6dB"},  {9, 134, "9dB"},  {12, 154, "12dB"},
+};
+
+constexpr int X_DESIGN_LENGTH = 959;
+constexpr int Y_DESIGN_LENGTH = 154;
+
+// Pixel positions from ratios use a 64-bit mantissa and truncate toward zero:
+// in double several of them come out one off.
+int truncExtended(long double v)
+{
+    return static_cast<int>(v);
+}
+
+// Band handles and crossover handles stop at these frequencies.
+constexpr float HANDLE_FREQ_MIN = 19.7f;
+constexpr float HANDLE_FREQ_MAX = 20600.0f;
+constexpr float PASS_HANDLE_ROW_DB = -3.0f;
+
+}  // namespace
+
+CurveData::CurveData(int widgetNum, QObject *parent)
+    : QObject(parent), m_widgetNum(widgetNum)
+{
+}
+
+CurveData::~CurveData()
+{
+    clearTicks();
+    qDeleteAll(m_points);
+    qDeleteAll(m_replacedPoints);
+}
+
+void CurveData::setType(int type)
+{
+    m_type = type;
+    qDebug() << "m_widgetNum" << m_widgetNum << "type" << type;
+}
+
+// ---------------------------------------------------------------- points
+
+EQPointInfo *CurveData::registerPoint(int id, int kind)
+{
+    auto *point = new EQPointInfo(id, kind);
+    auto it = m_points.find(id);
+    if (it != m_points.end()) {
+        // Handles may still point at the earlier one.
+        m_replacedPoints.append(it.value());
+        it.value() = point;
+    } else {
+        m_points.insert(id, point);
+    }
+    return point;
+}
+
+EQPointInfo *CurveData::pointInfo(int id) const
+{
+    return m_points.value(id, nullptr);
+}
+
+const CurveInfo *CurveData::pointParams(int id) const
+{
+    const EQPointInfo *point = pointInfo(id);
+    return point ? point->params() : nullptr;
+}
+
+void CurveData::setPoint(int id, const CurveInfo &info)
+{
+    if (EQPointInfo *point = pointInfo(id))
+        point->setParams(info);
+}
+
+void CurveData::hidePoint(int id)
+{
+    if (EQPointInfo *point = pointInfo(id))
+        point->hide();
+}
+
+void CurveData::showPoint(int id)
+{
+    if (EQPointInfo *point = pointInfo(id))
+        point->show();
+}
+
+void CurveData::computeResponse(int filterType, float freq, float gain, float q, int centre, float *out)
+{
+    computeShape(filterType, freq, gain, q, centre, out);
+}
+
+void CurveData::on_dataChanged(int, int, CurveInfo)
+{
+}
+
+// ---------------------------------------------------------------- geometry and ticks
+
+void CurveData::setGeometry(int top, int bottomMargin, int left, int rightMargin, int plotWidth, int plotHeight,
+                            int xmin, int xmax, int ymin, int ymax)
+{
+    m_top = top;
+    m_bottomMargin = bottomMargin;
+    m_left = left;
+    m_rightMargin = rightMargin;
+    m_plotWidth = plotWidth;
+    m_plotHeight = plotHeight;
+    m_xmin = xmin;
+    m_xmax = xmax;
+    m_ymin = ymin;
+    m_ymax = ymax;
+}
+
+void CurveData::clearTicks()
+{
+    qDeleteAll(m_xTicks);
+    m_xTicks.clear();
+    qDeleteAll(m_yTicks);
+    m_yTicks.clear();
+}
+
+void CurveData::addTick(const CoordinateTick &tick)
+{
+    if (tick.axisKind != AXIS_Y)
+        m_xTicks.append(new CoordinatePointInfo(tick));
+    if (tick.axisKind == AXIS_Y || tick.axisKind == AXIS_XY)
+        m_yTicks.append(new CoordinatePointInfo(tick));
+}
+
+PlotGeometry CurveData::plotGeometryFor(int width, int height)
+{
+    const long double w = width;
+    const long double h = height;
+    PlotGeometry g;
+    g.plotWidth = truncExtended(w * PLOT_WIDTH_RATIO);
+    g.plotHeight = truncExtended(h * PLOT_HEIGHT_RATIO);
+    g.top = truncExtended(h * PLOT_TOP_RATIO);
+    g.bottomMargin = truncExtended(h * PLOT_BOTTOM_RATIO);
+    g.left = truncExtended(w * PLOT_LEFT_RATIO);
+    g.rightMargin = truncExtended(w * PLOT_RIGHT_RATIO);
+    return g;
+}
+
+QVector<CoordinateTick> CurveData::standardTicks(int width, int height, int span)
+{
+    QVector<CoordinateTick> ticks;
+    ticks.reserve(STANDARD_X_TICK_COUNT + STANDARD_Y_TICK_COUNT);
+    for (const StandardTick &t : X_TICKS) {
+        const double fraction = static_cast<double>(t.designPixel) / X_DESIGN_LENGTH;
+        CoordinateTick tick;
+        tick.fraction = static_cast<float>(fraction);
+        tick.pixel = truncExtended(static_cast<long double>(width) * fraction * X_DESIGN_LENGTH / PLOT_DESIGN_WIDTH);
+        tick.span = span;
+        tick.label = QString::fromLatin1(t.label);
+        tick.axisKind = AXIS_X;
+        tick.value = t.value;
+        ticks.append(tick);
+    }
+    for (const StandardTick &t : Y_TICKS) {
+        const double fraction = static_cast<double>(t.designPixel) / Y_DESIGN_LENGTH;
+        CoordinateTick tick;
+        tick.fraction = static_cast<float>(fraction);
+        tick.pixel = truncExtended(static_cast<long double>(height) * fraction * Y_DESIGN_LENGTH / PLOT_DESIGN_HEIGHT);
+        tick.span = span;
+        tick.label = QString::fromLatin1(t.label);
+        tick.axisKind = AXIS_Y;
+        tick.value = t.value;
+        ticks.append(tick);
+    }
+    return ticks;
+}
+
+void CurveData::layoutPlot(int width, int height)
+{
+    const PlotGeometry g = plotGeometryFor(width, height);
+    clearTicks();
+    setGeometry(g.top, g.bottomMargin, g.left, g.rightMargin, g.plotWidth, g.plotHeight, AXIS_FREQ_MIN,
+                AXIS_FREQ_MAX, AXIS_GAIN_MIN, AXIS_GAIN_MAX);
+    const QVector<CoordinateTick> ticks = standardTicks(width, height, g.plotHeight);
+    for (const CoordinateTick &tick : ticks)
+        addTick(tick);
+    createColumns();
+}
+
+// ---------------------------------------------------------------- mappings
+//
+// Piecewise-linear between neighbouring ticks; the first pair of neighbours
+// that holds the input decides. Interpolation runs in extended precision.
+
+float CurveData::columnPixelToHz(int r) const
+{
+    for (int i = 1; i < m_xTicks.size(); ++i) {
+        const int pa = m_xTicks[i - 1]->pixel();
+        const int pb = m_xTicks[i]->pixel();
+        if (pa <= r && r < pb) {
+            const long double va = m_xTicks[i - 1]->value();
+            const long double vb = m_xTicks[i]->value();
+            return static_cast<float>(va + static_cast<long double>(r - pa) / (pb - pa) * (vb - va));
+        }
+    }
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+float CurveData::xToHz(int x) const
+{
+    const int r = x - m_left;
+    for (int i = 1; i < m_xTicks.size(); ++i) {
+        const int pa = m_xTicks[i - 1]->pixel();
+        const int pb = m_xTicks[i]->pixel();
+        if (pa <= r && r <= pb) {
+            const long double va = m_xTicks[i - 1]->value();
+            const long double vb = m_xTicks[i]->value();
+            // Ticks on one pixel (a very narrow graph) would divide 0 by 0.
+            if (pb == pa)
+                return static_cast<float>(va);
+            return static_cast<float>(va + static_cast<long double>(r - pa) / (pb - pa) * (vb - va));
+        }
+    }
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+float CurveData::yToDb(int y) const
+{
+    const int r = m_plotHeight - (y - m_top);
+    for (int i = 1; i < m_yTicks.size(); ++i) {
+        const int pa = m_yTicks[i - 1]->pixel();
+        const int pb = m_yTicks[i]->pixel();
+        if (pa <= r && r <= pb) {
+            const long double va = m_yTicks[i - 1]->value();
+            const long double vb = m_yTicks[i]->value();
+            if (pb == pa)
+                return static_cast<float>(va);
+            return static_cast<float>(va + static_cast<long double>(r - pa) / (pb - pa) * (vb - va));
+        }
+    }
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+double CurveData::hzToX(float hz) const
+{
+    for (int i = 1; i < m_xTicks.size(); ++i) {
+        const float va = m_xTicks[i - 1]->value();
+        const float vb = m_xTicks[i]->value();
+        if (va <= hz && hz <= vb) {
+            const long double pa = m_xTicks[i - 1]->pixel();
+            const long double pb = m_xTicks[i]->pixel();
+            if (vb == va)
+                return static_cast<double>(m_left + pa);
+            return static_cast<double>(m_left + pa + (pb - pa) * (static_cast<long double>(hz) - va) / (static_cast<long double>(vb) - va));
+        }
+    }
+    if (hz > m_xmax)
+        return m_left + m_plotWidth;
+    // Below the axis, and not-a-number: the plot's left edge.
+    return m_left;
+}
+
+double CurveData::dbToY(float db) const
+{
+    for (int i = 1; i < m_yTicks.size(); ++i) {
+        const float va = m_yTicks[i - 1]->value();
+        const float vb = m_yTicks[i]->value();
+        if (va <= db && db <= vb) {
+            const long double pa = m_yTicks[i - 1]->pixel();
+            const long double pb = m_yTicks[i]->pixel();
+            const long double base = static_cast<long double>(m_top) + m_plotHeight;
+            if (vb == va)
+                return static_cast<double>(base - pa);
+            return static_cast<double>(base - (pa + (pb - pa) * (static_cast<long double>(db) - va) / (static_cast<long double>(vb) - va)));
+        }
+    }
+    if (db > m_ymax)
+        return m_top - 1;
+    // Below the axis, and not-a-number: one row under the plot.
+    return m_top + m_plotHeight + 1;
+}
+
+// ---------------------------------------------------------------- columns
+
+void CurveData::createColumns()
+{
+    const float step = static_cast<float>(static_cast<long double>(m_plotWidth) / (CURVE_COLUMN_COUNT - 1));
+    for (EQPointInfo *point : qAsConst(m_points)) {
+        if (point->isCreated())
+            continue;
+        for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
+            const long double offset = static_cast<long double>(i) * step;
+            CurvePoint column;
+            column.x = static_cast<float>(m_left + offset);
+            column.reserved = 0;
+            column.freq = columnPixelToHz(static_cast<int>(offset));
+            column.gain = 0;
+            point->appendColumn(column);
+        }
+    }
+    for (EQPointInfo *point : qAsConst(m_points)) {
+        const int n = point->columnCount();
+        for (int i = 0; i < n; ++i) {
+            CurvePoint *column = point->column(i);
+            column->x = static_cast<float>(m_left + static_cast<long double>(i) * step);
+            column->reserved = 0;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- painting
+
+bool CurveData::summedCurve(float *x, float *sum) const
+{
+    bool any = false;
+    for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
+        x[i] = 0;
+        sum[i] = 0;
+    }
+    for (const EQPointInfo *point : m_points) {
+        // A point registered after the last layout has no columns yet.
+        if (point->columnCount() < CURVE_COLUMN_COUNT)
+            continue;
+        any = true;
+        for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
+            const CurvePoint *column = point->column(i);
+            x[i] = column->x;
+            sum[i] += column->gain;
+        }
+    }
+    if (!any)
+        return false;
+    const float lo = static_cast<float>(m_ymin);
+    const float hi = static_cast<float>(m_ymax);
+    for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
+        float v = sum[i];
+        // +inf and -inf of two points add up to not-a-number.
+        if (std::isnan(v))
+            v = 0;
+        if (v > hi)
+            v = hi;
+        if (v < lo)
+            v = lo;
+        sum[i] = v;
+    }
+    return true;
+}
+
+void CurveData::drawGrid(QPaintDevice *device, const QColor &gridColor, const QFont &font, const QColor &textColor) const
+{
+    if (!device)
+        return;
+    QPainter painter(device);
+    if (!painter.isActive())
+        return;
+    painter.setPen(QPen(QBrush(gridColor), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const int bottom = m_top + m_plotHeight;
+    for (const CoordinatePointInfo *tick : m_xTicks)
+        painter.drawLine(m_left + tick->pixel(), m_top, m_left + tick->pixel(), bottom);
+    for (const CoordinatePointInfo *tick : m_yTicks)
+        painter.drawLine(m_left, bottom - tick->pixel(), m_left + m_plotWidth, bottom - tick->pixel());
+
+    painter.setFont(font);
+    painter.setPen(textColor);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int fontHeight = metrics.height();
+    const int ascent = metrics.ascent();
+    for (const CoordinatePointInfo *tick : m_xTicks) {
+        const int labelWidth = metrics.horizontalAdvance(tick->label());
+        painter.drawText(m_left + tick->pixel() - labelWidth / 2, bottom + fontHeight, tick->label());
+    }
+    for (const CoordinatePointInfo *tick : m_yTicks) {
+        const int labelWidth = metrics.horizontalAdvance(tick->label());
+        painter.drawText(m_left - labelWidth - 2, bottom - tick->pixel() + ascent / 2, tick->label());
+    }
+}
+
+void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const QColor &fillColor, bool fill) const
+{
+    if (!device)
+        return;
+    float x[CURVE_COLUMN_COUNT];
+    float sum[CURVE_COLUMN_COUNT];
+    if (!summedCurve(x, sum))
+        return;
+
+    QPainterPath path;
+    path.moveTo(x[0], dbToY(sum[0]));
+    for (int i = 1; i < CURVE_COLUMN_COUNT; ++i)
+        path.lineTo(x[i], dbToY(sum[i]));
+
+    QPainter painter(device);
+    if (!painter.isActive())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(QRect(QPoint(m_left, m_top + 1), QPoint(m_left + m_plotWidth - 1, m_top + m_plotHeight - 2)));
+    painter.save();
+    painter.setPen(QPen(QBrush(lineColor), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawPath(path);
+    painter.restore();
+
+    if (fill) {
+        const double floorY = dbToY(static_cast<float>(m_ymin)) - 1;
+        path.lineTo(x[CURVE_COLUMN_COUNT - 1], floorY);
+        path.lineTo(x[0], floorY);
+        path.lineTo(x[0], dbToY(sum[0]));
+        painter.fillPath(path, QBrush(fillColor));
+    }
+}
+
+// ---------------------------------------------------------------- handle bounds
+
+double CurveData::passFrequencyX(int pointId, float fallbackHz) const
+{
+    const CurveInfo *info = pointParams(pointId);
+    return hzToX(info ? info->freq : fallbackHz);
+}
+
+HandleBounds CurveData::bandHandleBounds(int hw, int hh) const
+{
+    HandleBounds b;
+    b.minX = static_cast<int>(hzToX(HANDLE_FREQ_MIN) - hw);
+    b.maxX = static_cast<int>(hzToX(HANDLE_FREQ_MAX) - hw + 1);
+    b.minY = m_top - hh;
+    b.maxY = m_top + m_plotHeight - hh;
+    return b;
+}
+
+HandleBounds CurveData::highPassHandleBounds(int hw, int hh) const
+{
+    HandleBounds b;
+    b.minX = static_cast<int>(hzToX(HANDLE_FREQ_MIN) - hw);
+    b.maxX = static_cast<int>(passFrequencyX(LPF_POINT_ID, HANDLE_FREQ_MAX) - hw);
+    b.minY = b.maxY = static_cast<int>(dbToY(PASS_HANDLE_ROW_DB) - hh);
+    return b;
+}
+
+HandleBounds CurveData::lowPassHandleBounds(int hw, int hh) const
+{
+    HandleBounds b;
+    b.minX = static_cast<int>(passFrequencyX(HPF_POINT_ID, HANDLE_FREQ_MIN) - hw);
+    b.maxX = static_cast<int>(hzToX(HANDLE_FREQ_MAX) - hw + 1);
+    b.minY = b.maxY = static_cast<int>(dbToY(PASS_HANDLE_ROW_DB) - hh);
+    return b;
+}
