@@ -243,6 +243,7 @@ SimulatedHidBackend::~SimulatedHidBackend()
         detach(endpoint.get());
         endpoint.reset();
     }
+    m_life.reset();
     std::vector<SimulatedHidEndpoint*> left;
     {
         QMutexLocker lock(&m_core->mutex);

@@ -112,6 +112,10 @@ public:
     // detaches and deletes it first thing in its destructor).
     void adopt(std::unique_ptr<SimulatedHidEndpoint> endpoint);
 
+    // Expires when the backend is destroyed: a device that outlives the
+    // backend it was attached to checks it before detaching itself.
+    std::weak_ptr<const void> lifetime() const { return m_life; }
+
     // Handles opened so far, and those still open.
     int openCount() const;
     int openHandles() const;
@@ -119,4 +123,5 @@ public:
 private:
     std::shared_ptr<SimulatedHid::Core> m_core;
     std::vector<std::unique_ptr<SimulatedHidEndpoint>> m_owned;
+    std::shared_ptr<const char> m_life = std::make_shared<const char>('\0');
 };

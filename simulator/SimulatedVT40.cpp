@@ -52,13 +52,15 @@ SimulatedVT40* SimulatedVT40::attachDefault(SimulatedHidBackend& backend)
     return raw;
 }
 
+SimulatedHidBackend* SimulatedVT40::liveBackend() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_backendLife.expired() ? nullptr : m_backend;
+}
+
 QString SimulatedVT40::attach(SimulatedHidBackend& backend)
 {
-    SimulatedHidBackend* previous;
-    {
-        QMutexLocker lock(&m_mutex);
-        previous = m_backend;
-    }
+    SimulatedHidBackend* previous = liveBackend();
     if (previous && previous != &backend) {
         previous->detach(this);
         previous->detach(&m_bootloader);
@@ -67,6 +69,7 @@ QString SimulatedVT40::attach(SimulatedHidBackend& backend)
     {
         QMutexLocker lock(&m_mutex);
         m_backend = &backend;
+        m_backendLife = backend.lifetime();
         m_inBootloader = false;
         m_hasPending = false;
     }
@@ -75,11 +78,7 @@ QString SimulatedVT40::attach(SimulatedHidBackend& backend)
 
 void SimulatedVT40::detach()
 {
-    SimulatedHidBackend* backend;
-    {
-        QMutexLocker lock(&m_mutex);
-        backend = m_backend;
-    }
+    SimulatedHidBackend* backend = liveBackend();
     if (!backend)
         return;
     backend->detach(this);
@@ -88,21 +87,13 @@ void SimulatedVT40::detach()
 
 bool SimulatedVT40::isAttached() const
 {
-    SimulatedHidBackend* backend;
-    {
-        QMutexLocker lock(&m_mutex);
-        backend = m_backend;
-    }
+    SimulatedHidBackend* backend = liveBackend();
     return backend && (backend->isAttached(this) || backend->isAttached(&m_bootloader));
 }
 
 QString SimulatedVT40::path() const
 {
-    SimulatedHidBackend* backend;
-    {
-        QMutexLocker lock(&m_mutex);
-        backend = m_backend;
-    }
+    SimulatedHidBackend* backend = liveBackend();
     return backend ? backend->pathOf(this) : QString();
 }
 
@@ -114,10 +105,9 @@ bool SimulatedVT40::inBootloader() const
 
 void SimulatedVT40::enterBootloader()
 {
-    SimulatedHidBackend* backend;
+    SimulatedHidBackend* backend = liveBackend();
     {
         QMutexLocker lock(&m_mutex);
-        backend = m_backend;
         if (!backend || m_inBootloader)
             return;
         m_inBootloader = true;
@@ -130,10 +120,9 @@ void SimulatedVT40::enterBootloader()
 
 void SimulatedVT40::leaveBootloader()
 {
-    SimulatedHidBackend* backend;
+    SimulatedHidBackend* backend = liveBackend();
     {
         QMutexLocker lock(&m_mutex);
-        backend = m_backend;
         if (!backend || !m_inBootloader)
             return;
         m_inBootloader = false;
@@ -249,7 +238,7 @@ bool SimulatedVT40::outputReport(const std::uint8_t* data, int length)
         if (m_removeAt > 0 && m_requestCount == m_removeAt) {
             m_removeAt = 0;
             remove = true;
-            backend = m_backend;
+            backend = m_backendLife.expired() ? nullptr : m_backend;
         } else if (!m_silent && request.parse != SimFrame::ParseStatus::BadStart
                    && request.parse != SimFrame::ParseStatus::TooShort) {
             QByteArray answer;

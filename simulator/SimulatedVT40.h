@@ -133,12 +133,14 @@ public:
 
 private:
     QByteArray shape(const QByteArray& answer);
+    SimulatedHidBackend* liveBackend() const;
     void switchToBootloader();
 
     mutable QMutex m_mutex;
     SimDeviceState m_state;
     SimulatedBootloader m_bootloader;
     SimulatedHidBackend* m_backend = nullptr;
+    std::weak_ptr<const void> m_backendLife;
     bool m_inBootloader = false;
     int m_bootloaderDelay = 0;
     bool m_returnAfterUpgrade = true;

@@ -667,6 +667,25 @@ private slots:
         QVERIFY(valueOf(host.exchange(frame(R, 0, 0x09))).startsWith("R950-A-VT40B"));
     }
 
+    void outlivesItsBackend()
+    {
+        auto backend = std::make_unique<SimulatedHidBackend>();
+        SimulatedVT40 plain{SimulatedVT40::VT40};
+        SimulatedVT40 inLoader{SimulatedVT40::VT40C};
+        plain.attach(*backend);
+        inLoader.attach(*backend);
+        inLoader.enterBootloader();
+        auto handle = backend->open(backend->pathOf(&inLoader.bootloader()), HID_ACCESS_READ_WRITE);
+        QVERIFY(handle);
+        backend.reset();
+        QVERIFY(!plain.isAttached());
+        QVERIFY(plain.path().isEmpty());
+        plain.detach();
+        inLoader.leaveBootloader();
+        std::uint8_t report[257] = {};
+        QVERIFY(!handle->setOutputReport(report, 257));
+    }
+
     void bootloaderExchange()
     {
         HidDeviceWatcher* watcher = m_backend->createWatcher(this);
@@ -758,6 +777,32 @@ private slots:
         QTRY_COMPARE(arrived.count(), 2);
         QCOMPARE(removed.count(), 2);
         QCOMPARE(arrived.at(1).at(0).value<HidInterfaceInfo>().usage, std::uint16_t(1));
+    }
+
+    void bootloaderDelayAndStay()
+    {
+        m_device->setBootloaderDelay(50);
+        m_device->setReturnAfterUpgrade(false);
+        const std::uint8_t enter[2] = {0x00, 0x55};
+        const std::uint8_t other[2] = {0x00, 0x56};
+        QVERIFY(m_host->device()->setFeatureReport(other, 2));
+        QVERIFY(m_host->device()->setFeatureReport(enter, 2));
+        QCOMPARE(m_device->bootloaderRequests(), 1);
+        QVERIFY(!m_device->inBootloader());  // not yet
+        QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
+        QTRY_VERIFY(m_device->inBootloader());
+        auto bl = m_backend->open(m_backend->pathOf(&m_device->bootloader()), HID_ACCESS_READ_WRITE);
+        QVERIFY(bl);
+        std::uint8_t r[257] = {0, 'c', 'x', 'x', 'x'};
+        QVERIFY(bl->setOutputReport(r, 257));
+        std::memcpy(r + 1, "upinfo\0\0ok", 10);
+        QVERIFY(bl->setOutputReport(r, 257));
+        QCOMPARE(m_device->bootloader().closingResult(), QByteArray("ok"));
+        QVERIFY(m_device->inBootloader());  // told to stay
+        m_device->leaveBootloader();
+        QVERIFY(!bl->setOutputReport(r, 257));
+        QCOMPARE(m_backend->enumerate().size(), 1);
+        QCOMPARE(m_backend->enumerate().at(0).usage, std::uint16_t(1));
     }
 
     void headerAnswerSettings_data()
