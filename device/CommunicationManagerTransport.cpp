@@ -1,9 +1,8 @@
 // The executor's transport: CommunicationManager.
 #include "DeviceTransport.h"
 
-#include "HidCommunicationInfo.h"
+#include <QString>
 
-#if __has_include("CommunicationManager.h")
 #include "CommunicationManager.h"
 
 namespace {
@@ -19,19 +18,6 @@ public:
 };
 
 }  // namespace
-#else
-namespace {
-
-// Until the communication layer is built in.
-class CommunicationManagerTransport final : public DeviceTransport {
-public:
-    void changeCommunicationInfo(void* info) override { delete static_cast<HidCommunicationInfo*>(info); }
-    int getConnectStatus() override { return TRANSPORT_STATUS_IDLE; }
-    void closeCommunication() override {}
-};
-
-}  // namespace
-#endif
 
 DeviceTransport* communicationManagerTransport()
 {

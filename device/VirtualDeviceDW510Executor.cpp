@@ -325,6 +325,9 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
             handleArchiveAnswer(answer, answerLen, false);
     } else if (request->status == COMMUNICATION_OK) {
         const bool accepted = answer[0] == ANSWER_HEAD && answer[1] == ANSWER_ACCEPTED;
+        const bool refused = answer[0] == ANSWER_HEAD && answer[1] == ANSWER_REFUSED;
+        // An acknowledgement carries no value: it is never shown as one.
+        auto noValue = [](const char* name) { qDebug().nospace() << name << ": answer carries no value"; };
         switch (id) {
         case System_Connect_Status:
             handedOn = handleConnectAnswer(request, answer);
@@ -333,7 +336,10 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
             handedOn = handleVersionAnswer(request, answer);
             break;
         case System_Read_Module:
-            handedOn = handleBlockAnswer(rd, answer);
+            if (accepted || refused)
+                noValue("System_Read_Module");
+            else
+                handedOn = handleBlockAnswer(rd, answer);
             break;
         case System_Mode_File:
             handleModeFileAnswer(answer, true);
@@ -341,6 +347,8 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
         case System_Noise:
             if (accepted) {
                 qDebug() << "噪声设置成功";
+            } else if (refused) {
+                noValue("System_Noise");
             } else {
                 rd->valueKind = DATA_TYPE_FLOAT;
                 std::memset(rd->data, 0, sizeof rd->data);
@@ -350,6 +358,10 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
             }
             break;
         case System_Status:
+            if (accepted || refused) {
+                noValue("System_Status");
+                break;
+            }
             rd->valueKind = DATA_TYPE_STATUS;
             std::memset(rd->data, 0, sizeof rd->data);
             std::memcpy(rd->data, answer + 7, STATUS_SIZE);
@@ -359,6 +371,8 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
         case DW510_System_DSPEnable:
             if (accepted) {
                 qDebug() << "DW510_System_DSPEnable";
+            } else if (refused) {
+                noValue("DW510_System_DSPEnable");
             } else {
                 rd->valueKind = DATA_TYPE_U8;
                 std::memset(rd->data, 0, sizeof rd->data);
@@ -368,7 +382,10 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
             }
             break;
         case System_Block_F0:
-            handedOn = handleBlock42Answer(rd, answer);
+            if (accepted || refused)
+                noValue("System_Block_F0");
+            else
+                handedOn = handleBlock42Answer(rd, answer);
             break;
         case System_All_Mode:
             handleArchiveAnswer(answer, answerLen, true);

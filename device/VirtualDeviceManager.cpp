@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QMetaMethod>
 #include <QThread>
 
 #include "VirtualDeviceDW510Executor.h"
@@ -109,9 +110,11 @@ void VirtualDeviceManager::setHeartInterval(int ms)
         m_executor->setHeartInterval(ms);
 }
 
+// Records that nobody will receive (closing, or nothing connected) are
+// released here instead of being lost.
 void VirtualDeviceManager::on_executorUpdateUi(RequestData* data)
 {
-    if (m_closing) {
+    if (m_closing || !isSignalConnected(QMetaMethod::fromSignal(&VirtualDeviceManager::evt_updateUi))) {
         delete data;
         return;
     }
@@ -120,7 +123,7 @@ void VirtualDeviceManager::on_executorUpdateUi(RequestData* data)
 
 void VirtualDeviceManager::on_executorSystemResult(SystemData* data)
 {
-    if (m_closing) {
+    if (m_closing || !isSignalConnected(QMetaMethod::fromSignal(&VirtualDeviceManager::evt_systemResult))) {
         delete data;
         return;
     }
@@ -129,7 +132,7 @@ void VirtualDeviceManager::on_executorSystemResult(SystemData* data)
 
 void VirtualDeviceManager::on_executorSendMsg(void* request)
 {
-    if (m_closing) {
+    if (m_closing || !isSignalConnected(QMetaMethod::fromSignal(&VirtualDeviceManager::evt_sendMsg))) {
         auto* r = static_cast<SystemRequest*>(request);
         delete r->requestData;
         delete r;
