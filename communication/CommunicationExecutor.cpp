@@ -12,6 +12,7 @@
 CommunicationExecutor::CommunicationExecutor(QObject* parent)
     : QObject(parent)
 {
+    qRegisterMetaType<SystemRequest*>("SystemRequest*");
     factories.push_back(new CommunicationBleFactory());
     factories.push_back(new CommunicationComFactory());
     factories.push_back(new CommunicationTcpFactory());
@@ -37,35 +38,41 @@ bool CommunicationExecutor::setCommunicationType(int type)
     for (CommunicationWorkerFactory* factory : factories) {
         if (factory->communicationType() != type)
             continue;
-        dropWorker(true);
-
-        CommunicationWorker* created = factory->createWorker();
-        auto* thread = new QThread();
-        thread->setObjectName(QStringLiteral("CommunicationWorkerThread"));
-        thread->start(QThread::InheritPriority);
-
-        connect(this, &CommunicationExecutor::evt_startWorkThread, created,
-                &CommunicationWorker::on_startThread, Qt::QueuedConnection);
-        connect(this, &CommunicationExecutor::evt_sendPacket, created,
-                &CommunicationWorker::on_sendPacket, Qt::QueuedConnection);
-        connect(this, &CommunicationExecutor::evt_changeCommunicationInfo, created,
-                &CommunicationWorker::on_changeCommunicationInfo, Qt::QueuedConnection);
-        connect(this, &CommunicationExecutor::evt_closeCommunication, created,
-                &CommunicationWorker::on_closeCommunication, Qt::QueuedConnection);
-        connect(created, &CommunicationWorker::evt_recvMessage, this,
-                &CommunicationExecutor::on_workerMessage, Qt::QueuedConnection);
-        connect(created, &CommunicationWorker::evt_logger, this,
-                &CommunicationExecutor::evt_logger, Qt::QueuedConnection);
-
-        created->moveToThread(thread);
-        {
-            QMutexLocker lock(&m_workerMutex);
-            worker = created;
-            workerThread = thread;
-        }
-        emit evt_startWorkThread();
+        installWorker(factory->createWorker());
     }
     return true;
+}
+
+void CommunicationExecutor::installWorker(CommunicationWorker* created)
+{
+    dropWorker(true);
+    if (!created)
+        return;
+
+    auto* thread = new QThread();
+    thread->setObjectName(QStringLiteral("CommunicationWorkerThread"));
+    thread->start(QThread::InheritPriority);
+
+    connect(this, &CommunicationExecutor::evt_startWorkThread, created,
+            &CommunicationWorker::on_startThread, Qt::QueuedConnection);
+    connect(this, &CommunicationExecutor::evt_sendPacket, created,
+            &CommunicationWorker::on_sendPacket, Qt::QueuedConnection);
+    connect(this, &CommunicationExecutor::evt_changeCommunicationInfo, created,
+            &CommunicationWorker::on_changeCommunicationInfo, Qt::QueuedConnection);
+    connect(this, &CommunicationExecutor::evt_closeCommunication, created,
+            &CommunicationWorker::on_closeCommunication, Qt::QueuedConnection);
+    connect(created, &CommunicationWorker::evt_recvMessage, this,
+            &CommunicationExecutor::on_workerMessage, Qt::QueuedConnection);
+    connect(created, &CommunicationWorker::evt_logger, this,
+            &CommunicationExecutor::evt_logger, Qt::QueuedConnection);
+
+    created->moveToThread(thread);
+    {
+        QMutexLocker lock(&m_workerMutex);
+        worker = created;
+        workerThread = thread;
+    }
+    emit evt_startWorkThread();
 }
 
 void CommunicationExecutor::changeCommunicationInfo(QString name, void* info)

@@ -32,6 +32,11 @@ public:
     bool setCommunicationType(int type);
     int getCommunicationType() const { return communicationType; }
 
+    // Puts a worker built elsewhere (tests, benchmarks) in service exactly as
+    // setCommunicationType does with a factory's worker; takes ownership.
+    // The type id is left unchanged.
+    void installWorker(CommunicationWorker* worker);
+
     // `name` is not used. The worker receives `info` queued, on its thread.
     void changeCommunicationInfo(QString name, void* info);
     // Direct calls into the worker from the calling thread; 0 and false

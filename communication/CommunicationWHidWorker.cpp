@@ -1,5 +1,6 @@
 #include "CommunicationWHidWorker.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -151,8 +152,15 @@ void CommunicationWHidWorker::on_closeCommunication()
     const int generation = m_infoGeneration;
     const int wait = m_closeWaitMs;
     if (wait > 0) {
+        // Orders posted before this one are delivered too: a nested loop
+        // alone may sleep on them until something new is posted.
         QEventLoop loop;
+        QTimer slice;
+        slice.setInterval(10);
+        connect(&slice, &QTimer::timeout, &loop, [] { QCoreApplication::sendPostedEvents(); });
         QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+        slice.start();
+        QCoreApplication::sendPostedEvents();
         loop.exec();
     }
     // A connection opened during the wait is not undone by this close.
