@@ -116,16 +116,11 @@ const QVector<StyleSheetEntry>& styleSheetEntries()
     return entries;
 }
 
-namespace {
-
-// The sheet's bytes as UTF-8, up to the first NUL byte.
-QString decodeSheet(const QByteArray& bytes)
+QString decodeStyleSheet(const QByteArray& bytes)
 {
     const int nul = bytes.indexOf('\0');
     return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
 }
-
-}  // namespace
 
 void loadStyleSheets()
 {
@@ -135,7 +130,7 @@ void loadStyleSheets()
     for (const StyleSheetEntry& entry : styleSheetEntries()) {
         file.setFileName(QLatin1String(STYLE_SHEET_FOLDER) + QLatin1String(entry.file));
         if (file.open(QIODevice::ReadOnly)) {
-            *entry.text = decodeSheet(file.readAll());
+            *entry.text = decodeStyleSheet(file.readAll());
             file.close();
         } else {
             entry.text->clear();

@@ -122,6 +122,9 @@ struct StyleSheetEntry {
 // Every entry, in load order (95 of them).
 const QVector<StyleSheetEntry>& styleSheetEntries();
 
+// A sheet's bytes as text: UTF-8, up to the first NUL byte.
+QString decodeStyleSheet(const QByteArray& bytes);
+
 // Reads every sheet once into its string. A sheet that cannot be opened
 // leaves its string empty. Also maps the sheets' font families onto fonts
 // that are installed (installFontSubstitutions). Call once, after the
