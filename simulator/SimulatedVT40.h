@@ -115,7 +115,8 @@ public:
     void clearRequests();
     int answersRead() const;
 
-    // --- faults
+    // --- faults (a request that is not answered, or refused by a fault, is
+    // recorded but not carried out)
     void setSilent(bool silent);
     // The n-th request from now (1 = the next) is refused with EE 55; 0 off.
     void setRefuseAt(int n);
