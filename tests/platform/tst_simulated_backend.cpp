@@ -257,7 +257,9 @@ private slots:
                     d->getInputReport(report, 257);
             }
         });
-        for (int i = 0; i < 200; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 200 || (echo.m_calls.load() == 0 && clock.elapsed() < 10000); ++i) {
             backend.detach(&echo);
             path = backend.attach(&echo);
             std::shared_ptr<HidDevice> fresh(backend.open(path, HID_ACCESS_READ_WRITE));

@@ -614,7 +614,9 @@ private slots:
                     ++answers;
             }
         });
-        for (int i = 0; i < 100; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 100 || (answers.load() == 0 && clock.elapsed() < 10000); ++i) {
             m_device->setAnswerForm(SimulatedVT40::AnswerForm(i % 4), 1025, 3);
             m_device->setRefuseAt(i % 5);
             m_device->setWrongBlockNumber(i % 3 - 1);
