@@ -76,14 +76,27 @@ MsgHandlerWapper::MsgHandlerWapper()
         if (thread() != app->thread())
             moveToThread(app->thread());
         setParent(app);
+        connect(app, &QCoreApplication::aboutToQuit, this, &MsgHandlerWapper::uninstall);
     }
     m_previous = qInstallMessageHandler(logMessageHandler);
+    m_installed = true;
 }
 
 MsgHandlerWapper::~MsgHandlerWapper()
 {
+    uninstall();
+}
+
+void MsgHandlerWapper::uninstall()
+{
+    // Waits for deliveries under way on other threads.
     QWriteLocker locker(&deliveryLock());
-    qInstallMessageHandler(m_previous);
+    if (m_installed) {
+        const QtMessageHandler current = qInstallMessageHandler(m_previous);
+        if (current != logMessageHandler)
+            qInstallMessageHandler(current);
+        m_installed = false;
+    }
     s_instance.testAndSetOrdered(this, nullptr);
 }
 

@@ -18,8 +18,9 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
 QString formatLogLine(QtMsgType type, const QString& msg);
 
 // One per process, child of the application object. Constructing it
-// installs logMessageHandler; destroying it puts the previous handler back
-// first, so no message can reach a destroyed wrapper.
+// installs logMessageHandler; when the event loop quits, and at the latest
+// when it is destroyed, it puts the previous handler back, so no message of
+// the final clean-up can reach a log window or a destroyed wrapper.
 class MsgHandlerWapper : public QObject {
     Q_OBJECT
 public:
@@ -33,11 +34,18 @@ public:
 signals:
     void evt_message(QString str);
 
+public slots:
+    // Takes the handler out: the previous one is installed again (unless
+    // someone installed another one meanwhile) and the next instance() call
+    // makes a new wrapper.
+    void uninstall();
+
 private:
     MsgHandlerWapper();
 
     static QAtomicPointer<MsgHandlerWapper> s_instance;
     QtMessageHandler m_previous = nullptr;
+    bool m_installed = false;
 };
 
 class DialogLogger : public Dialog {

@@ -57,6 +57,7 @@ private slots:
     void twoWindows();
     void workerThreadsKeepTheirOrder();
     void handlerIsRestoredBeforeTheWrapperDies();
+    void handlerIsRestoredWhenTheLoopQuits();
 };
 
 void TestLog::messagesBeforeTheFirstWindowGoNowhere()
@@ -208,7 +209,30 @@ void TestLog::handlerIsRestoredBeforeTheWrapperDies()
     DialogLogger again;
     qDebug("again");
     QCOMPARE(linesOf(again), QStringList{"Debug: again"});
+}
+
+void TestLog::handlerIsRestoredWhenTheLoopQuits()
+{
+    qInstallMessageHandler(beforeHandler);
+    delete MsgHandlerWapper::instance();
+    g_before.clear();
+    DialogLogger window;
+    qDebug("while running");
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    // The clean-up after the event loop logs to the handler from before.
+    qDebug("cleaning up");
+    QCOMPARE(linesOf(window), QStringList{"Debug: while running"});
+    QCOMPARE(g_before, QStringList{"cleaning up"});
+
+    // Someone else's handler installed meanwhile is left in place.
+    DialogLogger second;
     qInstallMessageHandler(nullptr);
+    MsgHandlerWapper::instance()->uninstall();
+    g_before.clear();
+    qDebug("to the default output");
+    QVERIFY(g_before.isEmpty());
+    QVERIFY(linesOf(second).isEmpty());
 }
 
 QTEST_MAIN(TestLog)
