@@ -256,6 +256,14 @@
         <source>图示延时</source>
         <translation>Delay Pic</translation>
     </message>
+    <message>
+        <source>开  </source>
+        <translation>ON  </translation>
+    </message>
+    <message>
+        <source>  关</source>
+        <translation>  OFF</translation>
+    </message>
 </context>
 <context>
     <name>WidgetBalanceShow</name>
