@@ -182,13 +182,15 @@ void buildGallery(GalleryWindow* w)
         if (i == 1)
             b->select();
     }
+    // Delay units: round 20 x 20 buttons with a caption beside each.
     const char* units[] = {"ms", "cm", "inch"};
     for (int i = 0; i < 3; ++i) {
         auto* b = new PushButtonChoose(page);
-        PushButtonChoose::initChoose(b, QString::fromLatin1(units[i]), 810 + 52 * i, 180, 48, 20,
-                                     stylePushButtonDist_on, stylePushButtonDist_off, i);
+        PushButtonChoose::initChoose(b, QString(), 820 + 62 * i, 180, 20, 20, stylePushButtonDist_on,
+                                     stylePushButtonDist_off, i);
         if (i == 0)
             b->select();
+        caption(page, QString::fromLatin1(units[i]), 844 + 62 * i, 182, 34);
     }
 
     // Mode switches and command buttons.
@@ -242,7 +244,7 @@ void buildGallery(GalleryWindow* w)
                            {QStringLiteral(" 关"), QStringLiteral("前排联调"), QStringLiteral("后排联调")});
     for (int state = 0; state < 3; ++state) {
         auto* connect = new PushButtonConnect(page);
-        PushButtonConnect::initButton(connect, QString(), 590 + 120 * state, 270, 110, 34);
+        PushButtonConnect::initButton(connect, QString(), 590 + 120 * (state % 2), 270 + 44 * (state / 2), 110, 34);
         connect->initStatus();
         if (state == 0)
             connect->on_statusChanged(true);
@@ -250,7 +252,7 @@ void buildGallery(GalleryWindow* w)
             connect->changeConnecting();
     }
     auto* disabledConnect = new PushButtonConnect(page);
-    PushButtonConnect::initButton(disabledConnect, QString(), 950, 230, 110, 34);
+    PushButtonConnect::initButton(disabledConnect, QString(), 710, 314, 110, 34);
     disabledConnect->initStatus();
     disabledConnect->setEnabled(false);
 
@@ -293,7 +295,7 @@ void buildGallery(GalleryWindow* w)
     question->setAlignment(Qt::AlignCenter);
     auto* warning = new Label(confirm);
     Label::initLabel(warning, QStringLiteral("警告!"), 139, 60, 208, 20, styleLabelReset);
-    confirm->move(870, 56 + 215);
+    confirm->move(877, 56 + 206);
     confirm->raise();
 }
 
