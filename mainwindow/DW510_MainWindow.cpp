@@ -165,7 +165,8 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
         appendLine(tr("型号 %1").arg(m_model));
         break;
     case FUNC_VERSION: {
-        const int n = qBound(0, data->len, RECORD_DATA_SIZE);
+        const int len = data->len;  // packed field: copy before binding a reference
+        const int n = qBound(0, len, RECORD_DATA_SIZE);
         m_identity = QString::fromLatin1(reinterpret_cast<const char*>(data->data), n);
         m_state->setText(tr("已连接: %1").arg(m_identity));
         break;
