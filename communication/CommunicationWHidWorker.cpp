@@ -277,14 +277,19 @@ void CommunicationWHidWorker::threadFuncSend(CommunicationWHidWorker* worker)
         }
         if (!worker->sendRun)
             break;
+        // The device the frame is meant for: one opened by newer connection
+        // info meanwhile never receives it.
+        std::shared_ptr<HidDevice> device = worker->currentDevice();
+        if (!device)
+            continue;
 
         const Outgoing next = worker->nextSend(report + 1, REPORT_SIZE - 1);
         if (next.kind == Outgoing::Send) {
             if (next.delayMs > 0)
                 sleepWhile(worker->sendRun, next.delayMs);
             report[0] = 0;
-            if (std::shared_ptr<HidDevice> device = worker->currentDevice())
-                device->setOutputReport(report, REPORT_SIZE);
+            device->setOutputReport(report, REPORT_SIZE);
+            device.reset();
             worker->t_sendSem.release();
             worker->waitForAnswerWindow();
         }

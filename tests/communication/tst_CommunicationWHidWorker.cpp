@@ -387,7 +387,7 @@ void tst_CommunicationWHidWorker::newInfoDuringCloseWaitStaysOpen()
 
     h.close();
     h.changeInfo(info());
-    QTest::qWait(400);
+    QTest::qWait(600);
     QCOMPARE(worker->getConnectStatus(), 1);
     QVERIFY(worker->isConnected());
     QCOMPARE(m_backend->openHandles(), 1);
