@@ -21,12 +21,12 @@ CommunicationExecutor::CommunicationExecutor(QObject* parent)
 
 CommunicationExecutor::~CommunicationExecutor()
 {
+    // Requests on their way in or out wait here as posted events: deliver
+    // them now so that they are freed, not lost; then the worker's own.
     m_destroying = true;
-    dropWorker(false);
-    // Answers the worker emitted before it stopped wait here as posted
-    // events; deliver them now so that they are freed, not lost.
     if (thread() == QThread::currentThread())
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    dropWorker(false);
     for (CommunicationWorkerFactory* factory : factories)
         delete factory;
     factories.clear();
@@ -119,6 +119,29 @@ QThread* CommunicationExecutor::currentWorkerThread() const
 void CommunicationExecutor::on_startExecutorThread()
 {
     qDebug() << "start  CommunicationExecutor thread , thread id is " << QThread::currentThreadId();
+}
+
+void CommunicationExecutor::on_sendPacket(void* requestData)
+{
+    auto* request = static_cast<SystemRequest*>(requestData);
+    if (!request)
+        return;
+    if (m_destroying) {
+        CommunicationWorker::freeRequest(request);
+        return;
+    }
+    bool hasWorker = false;
+    {
+        QMutexLocker lock(&m_workerMutex);
+        hasWorker = worker != nullptr;
+    }
+    if (!hasWorker) {
+        // No transport to take it: it comes back unsent.
+        request->status = COMMUNICATION_ERROR_DISCARD;
+        on_workerMessage(request);
+        return;
+    }
+    emit evt_sendPacket(request);
 }
 
 void CommunicationExecutor::on_workerMessage(SystemRequest* request)

@@ -61,6 +61,9 @@ signals:
 
 public slots:
     void on_startExecutorThread();
+    // A request from the manager: passed to the worker, or handed straight
+    // back with status COMMUNICATION_ERROR_DISCARD while there is none.
+    void on_sendPacket(void* requestData);
 
 private slots:
     void on_workerMessage(SystemRequest* request);

@@ -39,7 +39,7 @@ CommunicationManager::CommunicationManager(QObject* parent)
     connect(m_executor, &CommunicationExecutor::evt_logger, this,
             &CommunicationManager::evt_logger, Qt::QueuedConnection);
     connect(this, &CommunicationManager::evt_sendPacket, m_executor,
-            &CommunicationExecutor::evt_sendPacket, Qt::QueuedConnection);
+            &CommunicationExecutor::on_sendPacket, Qt::QueuedConnection);
 }
 
 CommunicationManager::~CommunicationManager()

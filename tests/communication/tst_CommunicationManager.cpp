@@ -70,6 +70,7 @@ private slots:
     void connectStatusFromTheDeviceThread();
     void replacedWorkerHandsBackItsRequests_data();
     void replacedWorkerHandsBackItsRequests();
+    void requestWithoutTransportComesBackUnsent();
     void deletedWithRequestsInFlight();
     void managersComeAndGoWithRequestsInFlight();
 };
@@ -258,6 +259,19 @@ void tst_CommunicationManager::replacedWorkerHandsBackItsRequests()
     QCOMPARE(manager()->executor()->currentWorker()->queuedRequestCount(), 0);
 }
 
+void tst_CommunicationManager::requestWithoutTransportComesBackUnsent()
+{
+    RequestSink sink;
+    connect(manager(), &CommunicationManager::evt_recvMessage, &sink, &RequestSink::on_recvMessage);
+    manager()->setCommunicationType(3);  // no transport has this id
+    SystemRequest* request = makeRequest(statusRead());
+    emit manager()->evt_sendPacket(request);
+    QTRY_COMPARE_WITH_TIMEOUT(sink.count(), 1, 5000);
+    QCOMPARE(sink.at(0), request);
+    QCOMPARE(request->status, COMMUNICATION_ERROR_DISCARD);
+    QCOMPARE(request->tries, 0);
+}
+
 void tst_CommunicationManager::deletedWithRequestsInFlight()
 {
     m_device->setSilent(true);
@@ -269,7 +283,10 @@ void tst_CommunicationManager::deletedWithRequestsInFlight()
         emit first->evt_sendPacket(makeRequest(statusRead()));
     QTRY_VERIFY_WITH_TIMEOUT(m_device->requestCount() >= 2, 5000);
 
-    // Nobody listens: whatever is queued or on its way is freed.
+    // Nobody listens: whatever is queued or on its way (these two have not
+    // even reached the executor) is freed.
+    emit first->evt_sendPacket(makeRequest(statusRead()));
+    emit first->evt_sendPacket(makeRequest(statusRead()));
     delete first;
     QCOMPARE(m_backend->openHandles(), 0);
 
