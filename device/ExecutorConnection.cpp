@@ -65,6 +65,9 @@ void VirtualDeviceDW510Executor::on_heartTimeOut()
 {
     if (stopping())
         return;
+    // A changed interval takes effect from this tick on.
+    if (heartTimer && heartTimer->interval() != m_heartInterval.load())
+        heartTimer->setInterval(m_heartInterval.load());
     const int status = transport()->getConnectStatus();
     if (status == TRANSPORT_STATUS_OPEN) {
         if (verified) {

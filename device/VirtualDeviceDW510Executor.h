@@ -27,7 +27,8 @@ public:
     bool writeFile(const QString& path, const char* bytes, int len) override;
     bool readFile(const QString& path, char* dst, int* len, int capacity) override;
 
-    // Intervals; tests shorten them. Safe to set from any thread.
+    // Intervals; tests shorten them. Safe to set from any thread; a running
+    // heart-beat takes a new interval at its next tick.
     void setLimitInterval(int ms) { m_limitInterval = ms; }
     int limitInterval() const { return m_limitInterval; }
     void setHeartInterval(int ms) { m_heartInterval = ms; }

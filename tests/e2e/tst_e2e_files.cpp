@@ -198,7 +198,13 @@ void TestE2EFiles::archiveRoundTripAt(int limitMs)
         pieces += r.frame.module == 0 && r.frame.address == 0xF1;
     }
     QCOMPARE(mutes, (QVector<QByteArray>{QByteArray(1, '\x01'), QByteArray(1, '\0')}));
-    QCOMPARE(requests.first().frame.address, std::uint8_t(13));
+    // The mute is the first frame of the import (status reads aside).
+    for (const SimulatedVT40::Request& r : requests) {
+        if (r.frame.module == 0 && r.frame.address == 0x15)
+            continue;
+        QCOMPARE(int(r.frame.address), 13);
+        break;
+    }
     QCOMPARE(pieces, 108);
     QCOMPARE(int(f.device->block(0)[40]), 0);
     qDebug() << "archive at" << limitMs << "ms: export" << exportMs << "ms, import" << importMs << "ms";
