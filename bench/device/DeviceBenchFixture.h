@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
 #include <ctime>
 #include <memory>
@@ -85,16 +86,18 @@ public:
         HidPlatform::setBackend(previous);
     }
 
+    // Serves this thread's events until pred() holds; sleeps while none come.
     template <typename Pred>
     bool waitFor(Pred pred, int timeoutMs)
     {
-        QElapsedTimer clock;
-        clock.start();
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(timeoutMs);
         while (!pred()) {
-            if (clock.elapsed() > timeoutMs)
+            if (!deadline.isActive())
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            QThread::usleep(200);
+            // As the program's event loop: the thread sleeps until something arrives.
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         return true;
     }
