@@ -1,5 +1,6 @@
 #include "CurveData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,8 +10,10 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
+#include <QTransform>
+
+#include "CurveRaster.h"
 
 namespace {
 
@@ -145,6 +148,7 @@ void CurveData::setGeometry(int top, int bottomMargin, int left, int rightMargin
 
 void CurveData::clearTicks()
 {
+    m_labelCache.valid = false;
     qDeleteAll(m_xTicks);
     m_xTicks.clear();
     qDeleteAll(m_yTicks);
@@ -153,6 +157,7 @@ void CurveData::clearTicks()
 
 void CurveData::addTick(const CoordinateTick &tick)
 {
+    m_labelCache.valid = false;
     if (tick.axisKind != AXIS_Y)
         m_xTicks.append(new CoordinatePointInfo(tick));
     if (tick.axisKind == AXIS_Y || tick.axisKind == AXIS_XY)
@@ -349,10 +354,10 @@ bool CurveData::summedCurve(float *x, float *sum) const
         if (point->columnCount() < CURVE_COLUMN_COUNT)
             continue;
         any = true;
+        const CurvePoint *columns = point->columns();
         for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
-            const CurvePoint *column = point->column(i);
-            x[i] = column->x;
-            sum[i] += column->gain;
+            x[i] = columns[i].x;
+            sum[i] += columns[i].gain;
         }
     }
     if (!any)
@@ -380,27 +385,88 @@ void CurveData::drawGrid(QPaintDevice *device, const QColor &gridColor, const QF
     QPainter painter(device);
     if (!painter.isActive())
         return;
-    painter.setPen(QPen(QBrush(gridColor), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     const int bottom = m_top + m_plotHeight;
-    for (const CoordinatePointInfo *tick : m_xTicks)
-        painter.drawLine(m_left + tick->pixel(), m_top, m_left + tick->pixel(), bottom);
-    for (const CoordinatePointInfo *tick : m_yTicks)
-        painter.drawLine(m_left, bottom - tick->pixel(), m_left + m_plotWidth, bottom - tick->pixel());
+    if (device->devicePixelRatioF() == 1.0) {
+        // One-pixel rectangles: the same pixels as a 1-pixel pen with square
+        // caps, without the raster engine's stroking cost.
+        for (const CoordinatePointInfo *tick : m_xTicks)
+            painter.fillRect(QRect(m_left + tick->pixel(), m_top, 1, m_plotHeight + 1), gridColor);
+        for (const CoordinatePointInfo *tick : m_yTicks)
+            painter.fillRect(QRect(m_left, bottom - tick->pixel(), m_plotWidth + 1, 1), gridColor);
+    } else {
+        painter.setPen(QPen(QBrush(gridColor), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        for (const CoordinatePointInfo *tick : m_xTicks)
+            painter.drawLine(m_left + tick->pixel(), m_top, m_left + tick->pixel(), bottom);
+        for (const CoordinatePointInfo *tick : m_yTicks)
+            painter.drawLine(m_left, bottom - tick->pixel(), m_left + m_plotWidth, bottom - tick->pixel());
+    }
 
     painter.setFont(font);
     painter.setPen(textColor);
     const QFontMetrics metrics = painter.fontMetrics();
     const int fontHeight = metrics.height();
     const int ascent = metrics.ascent();
+    updateLabelCache(metrics, font, device->logicalDpiX(), device->logicalDpiY());
+    // Labels by their baseline: x labels centred under their tick, y labels
+    // right-aligned two pixels left of the plot.
+    int i = 0;
     for (const CoordinatePointInfo *tick : m_xTicks) {
-        const int labelWidth = metrics.horizontalAdvance(tick->label());
-        painter.drawText(m_left + tick->pixel() - labelWidth / 2, bottom + fontHeight, tick->label());
+        const LabelText &label = m_labelCache.labels.at(i++);
+        if (!tick->label().isEmpty())
+            painter.drawStaticText(QPointF(m_left + tick->pixel() - label.width / 2, bottom + fontHeight - ascent), label.text);
     }
     for (const CoordinatePointInfo *tick : m_yTicks) {
-        const int labelWidth = metrics.horizontalAdvance(tick->label());
-        painter.drawText(m_left - labelWidth - 2, bottom - tick->pixel() + ascent / 2, tick->label());
+        const LabelText &label = m_labelCache.labels.at(i++);
+        if (!tick->label().isEmpty())
+            painter.drawStaticText(QPointF(m_left - label.width - 2, bottom - tick->pixel() + ascent / 2 - ascent), label.text);
     }
 }
+
+void CurveData::updateLabelCache(const QFontMetrics &metrics, const QFont &font, int dpiX, int dpiY) const
+{
+    LabelCache &cache = m_labelCache;
+    if (cache.valid && cache.font == font && cache.dpiX == dpiX && cache.dpiY == dpiY)
+        return;
+    cache.labels.clear();
+    cache.labels.reserve(m_xTicks.size() + m_yTicks.size());
+    auto add = [&](const CoordinatePointInfo *tick) {
+        LabelText label;
+        label.width = metrics.horizontalAdvance(tick->label());
+        label.text.setText(tick->label());
+        label.text.setTextFormat(Qt::PlainText);
+        label.text.prepare(QTransform(), font);
+        cache.labels.append(label);
+    };
+    for (const CoordinatePointInfo *tick : m_xTicks)
+        add(tick);
+    for (const CoordinatePointInfo *tick : m_yTicks)
+        add(tick);
+    cache.font = font;
+    cache.dpiX = dpiX;
+    cache.dpiY = dpiY;
+    cache.valid = true;
+}
+
+namespace {
+
+struct PremultipliedColor {
+    float r, g, b, a;
+};
+
+PremultipliedColor premultiplied(const QColor &c)
+{
+    const float a = static_cast<float>(c.alphaF());
+    return {static_cast<float>(c.redF()) * a, static_cast<float>(c.greenF()) * a,
+            static_cast<float>(c.blueF()) * a, a};
+}
+
+inline QRgb toPixel(float r, float g, float b, float a)
+{
+    auto byte = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+    return qRgba(byte(r), byte(g), byte(b), byte(a));
+}
+
+}  // namespace
 
 void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const QColor &fillColor, bool fill) const
 {
@@ -411,28 +477,142 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
     if (!summedCurve(x, sum))
         return;
 
-    QPainterPath path;
-    path.moveTo(x[0], dbToY(sum[0]));
-    for (int i = 1; i < CURVE_COLUMN_COUNT; ++i)
-        path.lineTo(x[i], dbToY(sum[i]));
+    // Everything is painted inside this clip: the plot without its first and
+    // last two rows and its last column.
+    const QRect clip(QPoint(m_left, m_top + 1), QPoint(m_left + m_plotWidth - 1, m_top + m_plotHeight - 2));
+    if (clip.isEmpty())
+        return;
+    const qreal dpr = device->devicePixelRatioF();
+    const int x0 = static_cast<int>(std::floor(clip.left() * dpr));
+    const int y0 = static_cast<int>(std::floor(clip.top() * dpr));
+    const int width = static_cast<int>(std::ceil((clip.right() + 1) * dpr)) - x0;
+    const int height = static_cast<int>(std::ceil((clip.bottom() + 1) * dpr)) - y0;
+
+    // The path: the column x's at the summed gains, in device pixels of the layer.
+    double px[CURVE_COLUMN_COUNT + 3];
+    double py[CURVE_COLUMN_COUNT + 3];
+    for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
+        px[i] = x[i] * dpr - x0;
+        py[i] = dbToY(sum[i]) * dpr - y0;
+    }
+
+    // Reused between paints; the GUI thread paints.
+    static thread_local CurveCoverage canvas;
+    canvas.reset(width, height);
+    addStrokeOutline(canvas, CurveCoverage::LINE, px, py, CURVE_COLUMN_COUNT, 1.0 * dpr);  // pen width 2
+    if (fill) {
+        // Down to one row above the -12 dB line and back.
+        const double floorY = (dbToY(static_cast<float>(m_ymin)) - 1) * dpr - y0;
+        px[CURVE_COLUMN_COUNT] = px[CURVE_COLUMN_COUNT - 1];
+        py[CURVE_COLUMN_COUNT] = floorY;
+        px[CURVE_COLUMN_COUNT + 1] = px[0];
+        py[CURVE_COLUMN_COUNT + 1] = floorY;
+        canvas.addPolygon(CurveCoverage::FILL, px, py, CURVE_COLUMN_COUNT + 2);
+    }
+
+    // The fill is painted over the line.
+    const PremultipliedColor line = premultiplied(lineColor);
+    const PremultipliedColor area = premultiplied(fillColor);
+    auto pixel = [&line, &area](float cl, float cf) {
+        const float keep = 1 - area.a * cf;
+        return toPixel(area.r * cf + line.r * cl * keep, area.g * cf + line.g * cl * keep,
+                       area.b * cf + line.b * cl * keep, area.a * cf + line.a * cl * keep);
+    };
+
+    // Long runs of full coverage (line, fill, fill over line) are painted as
+    // rectangles of one colour each; the rest goes through a layer image,
+    // composited tile by tile over the rows it uses. The layer stays
+    // transparent between paints.
+    constexpr int SOLID_COUNT = 3;
+    constexpr int MIN_SOLID_RUN = 8;
+    constexpr int TILE = 64;
+    static thread_local QImage layer;
+    static thread_local QVector<QRect> solids[SOLID_COUNT];
+    static thread_local std::vector<QRect> written;
+    if (layer.width() != width || layer.height() != height) {
+        layer = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+    }
+    layer.setDevicePixelRatio(1);
+    for (QVector<QRect> &list : solids)
+        list.clear();
+    written.clear();
+    const int tiles = (width + TILE - 1) / TILE;
+    std::vector<int> tileTop(tiles, height);
+    std::vector<int> tileBottom(tiles, -1);
+    // Per colour, the rectangles that reach the row above / this row.
+    static thread_local std::vector<int> reachAbove[SOLID_COUNT];
+    static thread_local std::vector<int> reachHere[SOLID_COUNT];
+    for (int k = 0; k < SOLID_COUNT; ++k) {
+        reachAbove[k].clear();
+        reachHere[k].clear();
+    }
+
+    uchar *bits = layer.bits();
+    const qsizetype bytesPerLine = layer.bytesPerLine();
+    for (int r = 0; r < height; ++r) {
+        QRgb *out = reinterpret_cast<QRgb *>(bits + r * bytesPerLine);
+        for (int k = 0; k < SOLID_COUNT; ++k) {
+            reachAbove[k].swap(reachHere[k]);
+            reachHere[k].clear();
+        }
+        canvas.resolveRow(r, [&](int begin, int end, float cl, float cf) {
+            if (cl == 0 && cf == 0)
+                return;
+            int solid = -1;
+            if (cl == 1 && cf == 0)
+                solid = 0;
+            else if (cl == 0 && cf == 1)
+                solid = 1;
+            else if (cl == 1 && cf == 1)
+                solid = 2;
+            if (solid >= 0 && end - begin >= MIN_SOLID_RUN) {
+                // Grow the same run of the row above, if there is one.
+                QVector<QRect> &list = solids[solid];
+                for (int i : reachAbove[solid]) {
+                    QRect &rect = list[i];
+                    if (rect.left() == begin && rect.right() == end - 1) {
+                        rect.setBottom(r);
+                        reachHere[solid].push_back(i);
+                        return;
+                    }
+                }
+                reachHere[solid].push_back(list.size());
+                list.append(QRect(begin, r, end - begin, 1));
+                return;
+            }
+            std::fill(out + begin, out + end, pixel(cl, cf));
+            written.push_back(QRect(begin, r, end - begin, 1));
+            for (int t = begin / TILE; t <= (end - 1) / TILE; ++t) {
+                tileTop[t] = std::min(tileTop[t], r);
+                tileBottom[t] = std::max(tileBottom[t], r);
+            }
+        });
+    }
 
     QPainter painter(device);
-    if (!painter.isActive())
-        return;
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setClipRect(QRect(QPoint(m_left, m_top + 1), QPoint(m_left + m_plotWidth - 1, m_top + m_plotHeight - 2)));
-    painter.save();
-    painter.setPen(QPen(QBrush(lineColor), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawPath(path);
-    painter.restore();
-
-    if (fill) {
-        const double floorY = dbToY(static_cast<float>(m_ymin)) - 1;
-        path.lineTo(x[CURVE_COLUMN_COUNT - 1], floorY);
-        path.lineTo(x[0], floorY);
-        path.lineTo(x[0], dbToY(sum[0]));
-        painter.fillPath(path, QBrush(fillColor));
+    if (painter.isActive()) {
+        // Work in the layer's device pixels.
+        painter.scale(1 / dpr, 1 / dpr);
+        painter.translate(x0, y0);
+        painter.setPen(Qt::NoPen);
+        const QRgb solidPixels[SOLID_COUNT] = {pixel(1, 0), pixel(0, 1), pixel(1, 1)};
+        for (int k = 0; k < SOLID_COUNT; ++k) {
+            if (solids[k].isEmpty())
+                continue;
+            painter.setBrush(QColor::fromRgba(qUnpremultiply(solidPixels[k])));
+            painter.drawRects(solids[k]);
+        }
+        for (int t = 0; t < tiles; ++t) {
+            if (tileBottom[t] < tileTop[t])
+                continue;
+            const QRect source(t * TILE, tileTop[t], std::min(TILE, width - t * TILE), tileBottom[t] - tileTop[t] + 1);
+            painter.drawImage(source.topLeft(), layer, source);
+        }
     }
+    for (const QRect &span : written)
+        std::fill(reinterpret_cast<QRgb *>(bits + span.top() * bytesPerLine) + span.left(),
+                  reinterpret_cast<QRgb *>(bits + span.top() * bytesPerLine) + span.left() + span.width(), 0u);
 }
 
 // ---------------------------------------------------------------- handle bounds

@@ -3,9 +3,11 @@
 // and the painting of the grid and of the summed curve.
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QStaticText>
 #include <QVector>
 
 #include "CoordinatePointInfo.h"
@@ -14,7 +16,7 @@
 #include "FilterShapes.h"
 
 class QColor;
-class QFont;
+class QFontMetrics;
 class QPaintDevice;
 class PushButtonEQ;
 class InfoShowGroup;
@@ -158,7 +160,22 @@ public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);
 
 private:
+    // Laid-out axis labels, kept between paints while ticks, font and
+    // resolution stay the same.
+    struct LabelText {
+        QStaticText text;
+        int width = 0;
+    };
+    struct LabelCache {
+        QVector<LabelText> labels;  // x ticks, then y ticks
+        QFont font;
+        int dpiX = 0;
+        int dpiY = 0;
+        bool valid = false;
+    };
+
     double passFrequencyX(int pointId, float fallbackHz) const;
+    void updateLabelCache(const QFontMetrics &metrics, const QFont &font, int dpiX, int dpiY) const;
 
     int m_group = 0;
     int m_widgetNum;
@@ -179,4 +196,5 @@ private:
     QList<CoordinatePointInfo *> m_xTicks;
     QList<CoordinatePointInfo *> m_yTicks;
     InfoShowGroup *m_infoGroup = nullptr;
+    mutable LabelCache m_labelCache;
 };

@@ -42,6 +42,8 @@ public:
     // Column i, or null outside 0..columnCount()-1.
     CurvePoint *column(int i);
     const CurvePoint *column(int i) const;
+    // The columns in order, columnCount() of them.
+    const CurvePoint *columns() const { return m_columns.data(); }
     void appendColumn(const CurvePoint &column);
     void clearColumns();
 

@@ -7,7 +7,10 @@
 #include <memory>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "CurveData.h"
 
@@ -129,6 +132,9 @@ private slots:
     void drawCurveBelowPlot();
     void drawBandPeak();
     void drawWithoutColumnsOrDevice();
+    void drawCurveMatchesPainterPath_data();
+    void drawCurveMatchesPainterPath();
+    void drawGridMatchesPainterLinesAndText();
 };
 
 // ---------------------------------------------------------------- points
@@ -727,6 +733,146 @@ void TestEqCurveData::drawWithoutColumnsOrDevice()
     QCOMPARE(image, blankImage());
     curve.drawCurve(nullptr, LINE, FILL, true);
     curve.drawGrid(nullptr, GRID, QFont(), TEXT);
+}
+
+// The curve as a QPainterPath stroked and filled by QPainter itself.
+QImage referenceCurve(const CurveData &curve, const QImage &background, bool fill)
+{
+    float x[CURVE_COLUMN_COUNT];
+    float sum[CURVE_COLUMN_COUNT];
+    QImage image = background;
+    if (!curve.summedCurve(x, sum))
+        return image;
+    QPainterPath path;
+    path.moveTo(x[0], curve.dbToY(sum[0]));
+    for (int i = 1; i < CURVE_COLUMN_COUNT; ++i)
+        path.lineTo(x[i], curve.dbToY(sum[i]));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const int l = curve.left(), t = curve.top(), w = curve.plotWidth(), h = curve.plotHeight();
+    painter.setClipRect(QRect(QPoint(l, t + 1), QPoint(l + w - 1, t + h - 2)));
+    painter.save();
+    painter.setPen(QPen(QBrush(LINE), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawPath(path);
+    painter.restore();
+    if (fill) {
+        const double floorY = curve.dbToY(curve.yMin()) - 1;
+        path.lineTo(x[511], floorY);
+        path.lineTo(x[0], floorY);
+        path.lineTo(x[0], curve.dbToY(sum[0]));
+        painter.fillPath(path, QBrush(FILL));
+    }
+    return image;
+}
+
+struct ImageDifference {
+    int largest = 0;
+    int pixelsOff = 0;  // by more than 3 levels in a channel
+};
+
+ImageDifference compareImages(const QImage &a, const QImage &b)
+{
+    ImageDifference d;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int diff = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            d.largest = std::max(d.largest, diff);
+            if (diff > 3)
+                ++d.pixelsOff;
+        }
+    }
+    return d;
+}
+
+void TestEqCurveData::drawCurveMatchesPainterPath_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("fill");
+
+    QTest::newRow("flat") << "flat" << 1.0 << true;
+    QTest::newRow("bands") << "bands" << 1.0 << true;
+    QTest::newRow("bands, line only") << "bands" << 1.0 << false;
+    QTest::newRow("sharp peaks and cuts") << "sharp" << 1.0 << true;
+    QTest::newRow("crossovers") << "pass" << 1.0 << true;
+    QTest::newRow("clamped") << "clamped" << 1.0 << true;
+    QTest::newRow("bands at ratio 2") << "bands" << 2.0 << true;
+}
+
+void TestEqCurveData::drawCurveMatchesPainterPath()
+{
+    QFETCH(QString, setup);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, fill);
+
+    auto curve = makeChannel();
+    if (setup == "bands") {
+        for (int k = 1; k <= BANDS; ++k)
+            curve->setPoint(k, band(20.0f * std::pow(1.25f, k), float(k % 7) - 3.0f, 2.0f));
+    } else if (setup == "sharp") {
+        curve->setPoint(1, band(100, 12, 15));
+        curve->setPoint(2, band(1000, -12, 15));
+        curve->setPoint(3, band(5000, 11, 8));
+        curve->setPoint(4, band(6000, -11, 8));
+    } else if (setup == "pass") {
+        curve->setPoint(LPF_POINT_ID, pass(FILTER_LPF_48DB, 3000));
+        curve->setPoint(HPF_POINT_ID, pass(FILTER_HPF_36DB, 60));
+        curve->setPoint(5, band(400, 5, 1));
+    } else if (setup == "clamped") {
+        curve->setPoint(1, band(500, 12, 0.4f));
+        curve->setPoint(2, band(500, 12, 0.4f));
+        curve->setPoint(3, band(8000, -12, 0.5f));
+        curve->setPoint(4, band(8000, -12, 0.5f));
+    }
+
+    QImage background(int(PLOT_DESIGN_WIDTH * ratio), int(PLOT_DESIGN_HEIGHT * ratio),
+                      QImage::Format_ARGB32_Premultiplied);
+    background.setDevicePixelRatio(ratio);
+    background.fill(QColor(87, 86, 92));
+    const QImage reference = referenceCurve(*curve, background, fill);
+    QImage image = background;
+    curve->drawCurve(&image, LINE, FILL, fill);
+
+    // Same coverage rule and outline as the raster engine: pixels differ at
+    // most by rounding.
+    const ImageDifference d = compareImages(image, reference);
+    QVERIFY2(d.largest <= 3, qPrintable(QString::number(d.largest)));
+    QCOMPARE(d.pixelsOff, 0);
+}
+
+void TestEqCurveData::drawGridMatchesPainterLinesAndText()
+{
+    auto curve = makeChannel();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    font.setWeight(50);
+    QImage reference = blankImage();
+    {
+        // Lines with a 1-pixel pen and labels by their baseline.
+        QPainter painter(&reference);
+        painter.setPen(QPen(QBrush(GRID), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        const int l = curve->left(), t = curve->top(), w = curve->plotWidth(), b = t + curve->plotHeight();
+        for (const CoordinatePointInfo *tick : curve->xTicks())
+            painter.drawLine(l + tick->pixel(), t, l + tick->pixel(), b);
+        for (const CoordinatePointInfo *tick : curve->yTicks())
+            painter.drawLine(l, b - tick->pixel(), l + w, b - tick->pixel());
+        painter.setFont(font);
+        painter.setPen(TEXT);
+        const QFontMetrics m = painter.fontMetrics();
+        for (const CoordinatePointInfo *tick : curve->xTicks())
+            painter.drawText(l + tick->pixel() - m.horizontalAdvance(tick->label()) / 2, b + m.height(), tick->label());
+        for (const CoordinatePointInfo *tick : curve->yTicks())
+            painter.drawText(l - m.horizontalAdvance(tick->label()) - 2, b - tick->pixel() + m.ascent() / 2, tick->label());
+    }
+    QImage image = blankImage();
+    curve->drawGrid(&image, GRID, font, TEXT);
+    QCOMPARE(image, reference);
+    // Again from the label cache.
+    QImage again = blankImage();
+    curve->drawGrid(&again, GRID, font, TEXT);
+    QCOMPARE(again, reference);
 }
 
 QTEST_MAIN(TestEqCurveData)
