@@ -1,38 +1,171 @@
 #include "CommunicationComWorker.h"
 
-// TO BE COMPLETED: see the header.
+#include <QDebug>
+#include <QMutexLocker>
+#include <QSerialPortInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
 
 CommunicationComWorker::CommunicationComWorker(QObject* parent)
-    : CommunicationWorker(parent)
+    : CommunicationTickedWorker(parent)
 {
 }
 
-CommunicationComWorker::~CommunicationComWorker() = default;
+CommunicationComWorker::~CommunicationComWorker()
+{
+    stopLink();
+}
+
+void CommunicationComWorker::setScanIntervalMs(int ms)
+{
+    m_scanIntervalMs = std::max(ms, 1);
+}
 
 bool CommunicationComWorker::isConnected()
 {
-    return false;
+    return m_portOpen;
 }
 
 int CommunicationComWorker::getConnectStatus()
 {
-    return 0;
+    return m_linkStatus;
+}
+
+QStringList CommunicationComWorker::getPortList() const
+{
+    QMutexLocker lock(&m_portListMutex);
+    return portList;
 }
 
 void CommunicationComWorker::on_startThread()
 {
+    if (stopped() || scanTimer)
+        return;
+    qDebug() << "******************************com thread = " << QThread::currentThreadId();
+    scanTimer = new QTimer();
+    scanTimer->setInterval(m_scanIntervalMs);
+    on_scanPorts();
+    connect(scanTimer, &QTimer::timeout, this, &CommunicationComWorker::on_scanPorts);
+    scanTimer->start();
+    startSendTimer(true);
 }
 
-void CommunicationComWorker::on_sendPacket(void* requestData)
+void CommunicationComWorker::on_scanPorts()
 {
-    queueRequest(static_cast<SystemRequest*>(requestData));
+    QStringList names;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : ports)
+        names << info.portName();
+    {
+        QMutexLocker lock(&m_portListMutex);
+        portList = names;
+    }
+    ++m_portScans;
 }
 
 void CommunicationComWorker::on_changeCommunicationInfo(void* info)
 {
-    Q_UNUSED(info)
+    std::unique_ptr<QString> name(static_cast<QString*>(info));
+    if (stopped())
+        return;
+    newConnectionInfo();
+    portName = name ? *name : QString();
+    openPort(portName);
 }
 
-void CommunicationComWorker::on_closeCommunication()
+bool CommunicationComWorker::openPort(QString name)
 {
+    dropPort();
+    if (stopped())
+        return false;
+
+    port = new QSerialPort();
+    port->setPortName(name);
+    port->setBaudRate(BAUD_RATE, QSerialPort::AllDirections);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    port->setReadBufferSize(READ_BUFFER_SIZE);
+    if (name.isEmpty() || !port->open(QIODevice::ReadWrite)) {
+        qDebug() << name << "打开失败!";
+        qDebug() << "serial port error:" << port->errorString();
+        // The port object stays, not open: nothing is sent through it.
+        m_linkStatus = COM_STATUS_OPEN_FAILED;
+        return false;
+    }
+    connect(port, &QSerialPort::readyRead, this, &CommunicationComWorker::on_recvMessage);
+    connect(port, &QSerialPort::errorOccurred, this, &CommunicationComWorker::on_portError);
+    qDebug() << "打开串口成功";
+    m_portOpen = true;
+    m_linkStatus = COM_STATUS_OPEN;
+    return true;
+}
+
+void CommunicationComWorker::dropPort()
+{
+    if (!port)
+        return;
+    QSerialPort* old = port;
+    port = nullptr;
+    m_portOpen = false;
+    m_linkStatus = COM_STATUS_IDLE;
+    old->disconnect(this);
+    if (old->isOpen()) {
+        old->clear(QSerialPort::AllDirections);
+        old->close();
+    }
+    // Never called from inside one of the port's own signals.
+    delete old;
+}
+
+void CommunicationComWorker::on_portError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError)
+        return;
+    // The port went away (unplugged, peer closed): it is closed once this
+    // signal has returned; requests wait for new connection info.
+    qDebug() << portName << "serial port lost:" << (port ? port->errorString() : QString());
+    m_portOpen = false;
+    m_linkStatus = COM_STATUS_IDLE;
+    QSerialPort* lost = port;
+    QMetaObject::invokeMethod(this, [this, lost] {
+        if (port == lost)
+            dropPort();
+    }, Qt::QueuedConnection);
+}
+
+void CommunicationComWorker::on_recvMessage()
+{
+    if (!port)
+        return;
+    const QByteArray bytes = port->readAll();
+    if (bytes.isEmpty())
+        return;
+    answerArrived(bytes);
+}
+
+bool CommunicationComWorker::canSend() const
+{
+    return port && port->isOpen() && m_portOpen;
+}
+
+void CommunicationComWorker::writeFrame(const std::uint8_t* frame, int length)
+{
+    // A failed write is not noticed: the request is sent again.
+    port->write(reinterpret_cast<const char*>(frame), length);
+}
+
+void CommunicationComWorker::closeLink()
+{
+    dropPort();
+}
+
+void CommunicationComWorker::stopLink()
+{
+    delete scanTimer;
+    scanTimer = nullptr;
+    dropPort();
 }
