@@ -488,26 +488,32 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
     const int width = static_cast<int>(std::ceil((clip.right() + 1) * dpr)) - x0;
     const int height = static_cast<int>(std::ceil((clip.bottom() + 1) * dpr)) - y0;
 
-    // The path: the column x's at the summed gains, in device pixels of the layer.
+    // The path: the column x's at the summed gains, in device pixels of the
+    // layer. Inner points of a level stretch lie on the line between their
+    // neighbours and are left out: the outline stays the same.
     double px[CURVE_COLUMN_COUNT + 3];
     double py[CURVE_COLUMN_COUNT + 3];
+    int n = 0;
     for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
-        px[i] = x[i] * dpr - x0;
-        py[i] = dbToY(sum[i]) * dpr - y0;
+        if (i > 0 && i + 1 < CURVE_COLUMN_COUNT && sum[i] == sum[i - 1] && sum[i] == sum[i + 1])
+            continue;
+        px[n] = x[i] * dpr - x0;
+        py[n] = dbToY(sum[i]) * dpr - y0;
+        ++n;
     }
 
     // Reused between paints; the GUI thread paints.
     static thread_local CurveCoverage canvas;
     canvas.reset(width, height);
-    addStrokeOutline(canvas, CurveCoverage::LINE, px, py, CURVE_COLUMN_COUNT, 1.0 * dpr);  // pen width 2
+    addStrokeOutline(canvas, CurveCoverage::LINE, px, py, n, 1.0 * dpr);  // pen width 2
     if (fill) {
         // Down to one row above the -12 dB line and back.
         const double floorY = (dbToY(static_cast<float>(m_ymin)) - 1) * dpr - y0;
-        px[CURVE_COLUMN_COUNT] = px[CURVE_COLUMN_COUNT - 1];
-        py[CURVE_COLUMN_COUNT] = floorY;
-        px[CURVE_COLUMN_COUNT + 1] = px[0];
-        py[CURVE_COLUMN_COUNT + 1] = floorY;
-        canvas.addPolygon(CurveCoverage::FILL, px, py, CURVE_COLUMN_COUNT + 2);
+        px[n] = px[n - 1];
+        py[n] = floorY;
+        px[n + 1] = px[0];
+        py[n + 1] = floorY;
+        canvas.addPolygon(CurveCoverage::FILL, px, py, n + 2);
     }
 
     // The fill is painted over the line.
@@ -528,7 +534,8 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
     constexpr int TILE = 64;
     static thread_local QImage layer;
     static thread_local QVector<QRect> solids[SOLID_COUNT];
-    static thread_local std::vector<QRect> written;
+    static thread_local std::vector<int> writtenBegin;  // per row, layer pixels to clear
+    static thread_local std::vector<int> writtenEnd;
     if (layer.width() != width || layer.height() != height) {
         layer = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
@@ -536,7 +543,8 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
     layer.setDevicePixelRatio(1);
     for (QVector<QRect> &list : solids)
         list.clear();
-    written.clear();
+    writtenBegin.assign(height, width);
+    writtenEnd.assign(height, 0);
     const int tiles = (width + TILE - 1) / TILE;
     std::vector<int> tileTop(tiles, height);
     std::vector<int> tileBottom(tiles, -1);
@@ -582,10 +590,12 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
                 return;
             }
             std::fill(out + begin, out + end, pixel(cl, cf));
-            written.push_back(QRect(begin, r, end - begin, 1));
+            writtenBegin[r] = std::min(writtenBegin[r], begin);
+            writtenEnd[r] = std::max(writtenEnd[r], end);
             for (int t = begin / TILE; t <= (end - 1) / TILE; ++t) {
-                tileTop[t] = std::min(tileTop[t], r);
-                tileBottom[t] = std::max(tileBottom[t], r);
+                if (tileTop[t] > r)
+                    tileTop[t] = r;
+                tileBottom[t] = r;
             }
         });
     }
@@ -610,9 +620,12 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
             painter.drawImage(source.topLeft(), layer, source);
         }
     }
-    for (const QRect &span : written)
-        std::fill(reinterpret_cast<QRgb *>(bits + span.top() * bytesPerLine) + span.left(),
-                  reinterpret_cast<QRgb *>(bits + span.top() * bytesPerLine) + span.left() + span.width(), 0u);
+    for (int r = 0; r < height; ++r) {
+        if (writtenBegin[r] < writtenEnd[r]) {
+            QRgb *row = reinterpret_cast<QRgb *>(bits + r * bytesPerLine);
+            std::fill(row + writtenBegin[r], row + writtenEnd[r], 0u);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- handle bounds

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "CurveInfo.h"
 
@@ -218,7 +219,56 @@ bool isPassFilterOff(int filterType, float freq)
     return false;
 }
 
+namespace {
+
+// The members of a link group receive the same record one after the other:
+// the last shape is kept and handed out again for the same inputs.
+struct ShapeKey {
+    int filterType;
+    float freq;
+    float gain;
+    float q;
+    int centre;
+
+    bool operator==(const ShapeKey &o) const
+    {
+        return std::memcmp(this, &o, sizeof(ShapeKey)) == 0;
+    }
+};
+
+struct LastShape {
+    bool valid = false;
+    ShapeKey key{};
+    float out[CURVE_COLUMN_COUNT];
+};
+
+void computeShapeOnce(int filterType, float freq, float gain, float q, int centre, float *out);
+
+}  // namespace
+
 void computeShape(int filterType, float freq, float gain, float q, int centre, float *out)
+{
+    static thread_local LastShape last;
+    ShapeKey key;
+    std::memset(&key, 0, sizeof key);
+    key.filterType = filterType;
+    key.freq = freq;
+    key.gain = gain;
+    key.q = q;
+    key.centre = centre;
+    if (last.valid && last.key == key) {
+        std::copy(last.out, last.out + CURVE_COLUMN_COUNT, out);
+        return;
+    }
+    computeShapeOnce(filterType, freq, gain, q, centre, out);
+    last.key = key;
+    std::copy(out, out + CURVE_COLUMN_COUNT, last.out);
+    last.valid = true;
+}
+
+namespace {
+
+void computeShapeOnce(int filterType, float freq, float gain, float q, int centre, float *out)
 {
     std::fill(out, out + CURVE_COLUMN_COUNT, 0.0f);
     if (filterType < 0 || filterType >= FILTER_TYPE_COUNT)
@@ -283,3 +333,5 @@ void computeShape(int filterType, float freq, float gain, float q, int centre, f
     if (poisoned)
         std::fill(out, out + CURVE_COLUMN_COUNT, 0.0f);
 }
+
+}  // namespace

@@ -101,6 +101,29 @@ void BM_DragStep(benchmark::State &state)
 }
 BENCHMARK(BM_DragStep)->Arg(996)->Arg(1920)->Unit(benchmark::kMicrosecond);
 
+// The same step on a channel as it starts: every other band flat, the
+// crossovers off.
+void BM_DragStepFlatChannel(benchmark::State &state)
+{
+    const int width = static_cast<int>(state.range(0));
+    CurveDataManager m;
+    buildGroup(m, width);
+    for (int k = 1; k <= BANDS; ++k)
+        m.updatePoint(1, k, band(20.0f * float(std::pow(1.25, k)), 0.0f, 4.3f));
+    m.updatePoint(1, LPF_POINT_ID, pass(FILTER_LPF_24DB, 20600.0f));
+    m.updatePoint(1, HPF_POINT_ID, pass(FILTER_HPF_24DB, 19.6f));
+    QImage image(width, heightFor(width), QImage::Format_ARGB32_Premultiplied);
+    const QFont font = axisFont(width);
+    float freq = 100;
+    for (auto _ : state) {
+        freq = freq > 15000 ? 100 : freq * 1.01f;
+        m.updatePoint(1, 12, band(freq, 7.5f, 3.0f));
+        paintGraph(m, image, font);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DragStepFlatChannel)->Arg(996)->Arg(1920)->Unit(benchmark::kMicrosecond);
+
 void BM_ShapesOfGroup(benchmark::State &state)
 {
     CurveDataManager m;

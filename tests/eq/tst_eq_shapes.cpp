@@ -51,6 +51,7 @@ private slots:
     void degenerateInputsGiveFlatShape_data();
     void degenerateInputsGiveFlatShape();
     void samplePositions();
+    void repeatedInputs();
 };
 
 void TestEqShapes::values_data()
@@ -279,6 +280,25 @@ void TestEqShapes::samplePositions()
     QCOMPARE(shapePhi(1), 3.764943479771468e-05);
     QCOMPARE(shapePhi(511), 3.9999623505652027);
     QCOMPARE(shapePhi(512), 4.0);
+}
+
+void TestEqShapes::repeatedInputs()
+{
+    // Linked curves ask for the same shape in a row; any other input must
+    // give its own shape.
+    const Shape a = shape(FILTER_PEAKING, 1000.0f, 9.0f, 2.0f, 300);
+    const Shape b = shape(FILTER_PEAKING, 1000.0f, 9.0f, 2.0f, 301);
+    const Shape again = shape(FILTER_PEAKING, 1000.0f, 9.0f, 2.0f, 300);
+    QCOMPARE(b.v[301], 9.0f);
+    QVERIFY(a.v[301] != 9.0f);
+    for (int i = 0; i < CURVE_COLUMN_COUNT; ++i)
+        QCOMPARE(again.v[i], a.v[i]);
+    QVERIFY(allZero(shape(FILTER_HPF_12DB, 19.6f, 0.0f, 0.64f, 100)));
+    QVERIFY(!allZero(shape(FILTER_HPF_12DB, 20.0f, 0.0f, 0.64f, 100)));
+    QVERIFY(allZero(shape(FILTER_HPF_12DB, 19.6f, 0.0f, 0.64f, 100)));
+    QCOMPARE(shape(FILTER_PEAKING, 1000.0f, 6.0f, 2.0f, 300).v[300], 6.0f);
+    QCOMPARE(shape(FILTER_PEAKING, 1000.0f, 6.0f, 2.5f, 300).v[300], 6.0f);
+    QVERIFY(shape(FILTER_PEAKING, 1000.0f, 6.0f, 2.5f, 300).v[310] != shape(FILTER_PEAKING, 1000.0f, 6.0f, 2.0f, 300).v[310]);
 }
 
 QTEST_GUILESS_MAIN(TestEqShapes)
