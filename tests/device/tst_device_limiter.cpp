@@ -62,7 +62,8 @@ void TestDeviceLimiter::tenChangesAtRealInterval()
     QCOMPARE(m_sink->count(), 1);
     QCOMPARE(m_executor->limitInterval(), LIMIT_INTERVAL_MS);
 
-    // Ten changes of CH1's level within 180 ms.
+    // Ten changes of CH1's level, 10 ms apart. The executor lives in this
+    // thread and the sleeps serve no events, so no timer fires in between.
     qint64 secondAt = 0;
     for (int i = 1; i <= 10; ++i) {
         m_executor->on_dataChanged(makeLevel(1, -float(i)));
@@ -71,16 +72,17 @@ void TestDeviceLimiter::tenChangesAtRealInterval()
         if (i == 2)
             secondAt = m_sink->elapsedMs();
         if (i < 10)
-            QTest::qWait(20);
+            QTest::qSleep(10);
     }
     QCOMPARE(m_sink->count(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), 3, 2000);
 
     // The tenth value leaves once, about 200 ms after the second arrived: the
-    // timer was armed by the second and never restarted.
+    // timer was armed by the second and never restarted (a restarted timer
+    // would fire 200 ms after the tenth, 280 ms after the second).
     const qint64 delay = m_sink->at(2).atMs - secondAt;
     QVERIFY2(delay >= LIMIT_INTERVAL_MS - 5, qPrintable(QString::number(delay)));
-    QVERIFY2(delay < LIMIT_INTERVAL_MS + 130, qPrintable(QString::number(delay)));
+    QVERIFY2(delay < LIMIT_INTERVAL_MS + 75, qPrintable(QString::number(delay)));
     QCOMPARE(m_sink->frame(1), hexBytes("E0 A2 08 00 B7 01 03 00 00 80 BF DA"));
     QCOMPARE(getValue<float>(m_sink->record(2)->data), -10.0f);
     QCOMPARE(int(m_sink->record(2)->module), 1);

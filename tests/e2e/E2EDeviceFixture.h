@@ -124,12 +124,16 @@ public:
 
     ~E2EDeviceFixture() { exit(); }
 
-    // The program's exit: the device side stops first, then both managers go.
+    // The program's exit: the device side stops first, what is on its way to
+    // the transport is handed over, then both managers go.
     void exit()
     {
         if (!manager)
             return;
         manager->shutdown();
+        // Frames already on their way reach the transport, which owns them.
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::sendPostedEvents();
         delete comm;
         delete manager;
         comm = nullptr;

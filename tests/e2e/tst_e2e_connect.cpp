@@ -25,9 +25,9 @@ private:
     // Long enough for a connect command to be answered or time out (four
     // sends) before the next tick.
     static constexpr int kHeartMs = 600;
-    void shorten(E2EDeviceFixture& f)
+    void shorten(E2EDeviceFixture& f, int heartMs = kHeartMs)
     {
-        f.manager->setHeartInterval(kHeartMs);
+        f.manager->setHeartInterval(heartMs);
         f.manager->setLimitInterval(20);
     }
     // Connects and waits for the read-out to reach the window.
@@ -149,7 +149,7 @@ void TestE2EConnect::wrongIdentity()
 void TestE2EConnect::silentDevice()
 {
     E2EDeviceFixture f;
-    shorten(f);
+    shorten(f, 1500);  // four unanswered sends fit between two ticks
     f.device->setSilent(true);
     f.connectDevice();
     QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), 1, 5000);
