@@ -46,7 +46,9 @@ void CommunicationComWorker::on_startThread()
     qDebug() << "******************************com thread = " << QThread::currentThreadId();
     scanTimer = new QTimer();
     scanTimer->setInterval(m_scanIntervalMs);
-    on_scanPorts();
+    // The first scan comes after the orders already posted: it takes a
+    // while, and requests should not wait for it.
+    QMetaObject::invokeMethod(this, &CommunicationComWorker::on_scanPorts, Qt::QueuedConnection);
     connect(scanTimer, &QTimer::timeout, this, &CommunicationComWorker::on_scanPorts);
     scanTimer->start();
     startSendTimer(true);

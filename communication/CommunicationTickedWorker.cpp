@@ -78,12 +78,13 @@ void CommunicationTickedWorker::on_closeCommunication()
 
 void CommunicationTickedWorker::on_timeout()
 {
-    if (tickCount % SEND_EVERY_TICKS == 0) {
+    const bool sendTick = tickCount % SEND_EVERY_TICKS == 0;
+    ++tickCount;
+    if (sendTick) {
         if (m_logTicks)
             qDebug() << "222";
         funcSendMode();
     }
-    ++tickCount;
 }
 
 void CommunicationTickedWorker::funcSendMode()
@@ -105,6 +106,10 @@ void CommunicationTickedWorker::funcSendMode()
     qDebug() << "msg len = " << next.length;
     writeFrame(frame, next.length);
     ++m_framesWritten;
+    // The answer has at least two whole ticks before the frame is sent
+    // again: a resend right after a send would draw a second answer, which
+    // the next request would take for its own.
+    tickCount = 1;
 }
 
 void CommunicationTickedWorker::answerArrived(const QByteArray& bytes)

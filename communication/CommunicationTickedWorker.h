@@ -2,9 +2,10 @@
 //
 // Everything runs on the worker's thread. A request that finds the queue
 // empty is sent at once; the head is sent again on the send ticks, every
-// 100 ms tick whose count is a multiple of 3; an answer completes the head,
-// sets the count back to 0 and sends the next head at once; a head sent four
-// times comes back timed out on the next send tick. Nothing is sent or timed
+// 100 ms tick whose count is a multiple of 3, counted from its last send (so
+// an answer has 200 to 300 ms before the frame goes out again); an answer
+// completes the head and sends the next head at once; a head sent four times
+// comes back timed out on the next send tick. Nothing is sent or timed
 // out while the transport cannot send: requests wait in the queue.
 #pragma once
 
