@@ -10,16 +10,14 @@
 #include <QImage>
 
 #include "CurveDataManager.h"
+#include "GlobalConstants.h"
 
 namespace {
 
 constexpr int BANDS = 31;
 constexpr int GROUP = 4;
 
-const QColor GRID(77, 77, 77, 255);
-const QColor AXIS_TEXT(255, 255, 255, 255);
-const QColor LINE(141, 153, 153, 255);
-const QColor FILL(141, 153, 153, 50);
+// The graph's own background (its style sheet's colour).
 const QColor BACKGROUND(87, 86, 92, 255);
 
 CurveInfo band(float freq, float gain, float q)
@@ -80,8 +78,8 @@ QFont axisFont(int width)
 void paintGraph(const CurveDataManager &m, QImage &image, const QFont &font)
 {
     image.fill(BACKGROUND);
-    m.drawGrid(&image, 1, GRID, font, AXIS_TEXT);
-    m.drawCurve(&image, 1, LINE, FILL, true);
+    m.drawGrid(&image, 1, COLOR_GRID, font, COLOR_AXIS_TEXT);
+    m.drawCurve(&image, 1, COLOR_CURVE_LINE, COLOR_CURVE_FILL, true);
 }
 
 void BM_DragStep(benchmark::State &state)
