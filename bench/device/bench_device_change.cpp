@@ -116,6 +116,52 @@ void BM_ChangeThroughManager(benchmark::State& state)
 }
 BENCHMARK(BM_ChangeThroughManager)->Args({1000, 1})->Args({1000, 0})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// For comparison: the bare cost of Qt's queued hop of one pointer into
+// another thread, with nothing done there but freeing it.
+class HopReceiver : public QObject {
+    Q_OBJECT
+public:
+    std::atomic<long> count{0};
+public slots:
+    void on_record(RequestData* data)
+    {
+        delete data;
+        count.fetch_add(1, std::memory_order_relaxed);
+    }
+};
+
+class HopSender : public QObject {
+    Q_OBJECT
+signals:
+    void evt_record(RequestData* data);
+};
+
+void BM_QueuedHopBaseline(benchmark::State& state)
+{
+    const int burst = int(state.range(0));
+    qRegisterMetaType<RequestData*>("RequestData*");
+    QThread thread;
+    HopSender sender;
+    HopReceiver receiver;
+    receiver.moveToThread(&thread);
+    QObject::connect(&sender, SIGNAL(evt_record(RequestData*)), &receiver, SLOT(on_record(RequestData*)),
+                     Qt::QueuedConnection);
+    thread.start();
+    for (auto _ : state) {
+        const long before = receiver.count.load();
+        for (int k = 0; k < burst; ++k)
+            emit sender.evt_record(levelChange(1 + k % 7, -1.0f));
+        while (receiver.count.load() - before < burst)
+            QThread::yieldCurrentThread();
+    }
+    thread.quit();
+    thread.wait();
+    state.SetItemsProcessed(state.iterations() * burst);
+    state.counters["per_change_us"] = benchmark::Counter(double(state.iterations()) * burst,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QueuedHopBaseline)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -129,3 +175,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+#include "bench_device_change.moc"
