@@ -125,13 +125,18 @@ void CommunicationComWorker::dropPort()
 
 void CommunicationComWorker::on_portError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError)
+    // A port whose reads fail keeps failing (the device was unplugged, the
+    // far end hung up): it is closed at once, so that it does not signal the
+    // same error again and again, and let go once this signal has returned.
+    // Requests wait for new connection info.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
-    // The port went away (unplugged, peer closed): it is closed once this
-    // signal has returned; requests wait for new connection info.
-    qDebug() << portName << "serial port lost:" << (port ? port->errorString() : QString());
+    if (!port || sender() != port || !m_portOpen)
+        return;
+    qDebug() << portName << "serial port lost:" << port->errorString();
     m_portOpen = false;
     m_linkStatus = COM_STATUS_IDLE;
+    port->close();
     QSerialPort* lost = port;
     QMetaObject::invokeMethod(this, [this, lost] {
         if (port == lost)

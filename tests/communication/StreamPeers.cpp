@@ -43,16 +43,14 @@ QList<QByteArray> FrameSplitter::take(const QByteArray& bytes)
 StreamDevice::StreamDevice()
     : m_device(new SimulatedVT40())
 {
+    m_clock.start();
 }
 
 StreamDevice::~StreamDevice() = default;
 
 QByteArray StreamDevice::answer(const QByteArray& frame)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_frames << frame;
-    }
+    record(frame);
     std::uint8_t report[SimulatedVT40::kReportSize] = {};
     std::memcpy(report + 1, frame.constData(), size_t(std::min<int>(frame.size(), SimulatedVT40::kReportSize - 1)));
     m_device->outputReport(report, SimulatedVT40::kReportSize);
@@ -67,6 +65,13 @@ void StreamDevice::record(const QByteArray& frame)
 {
     QMutexLocker lock(&m_mutex);
     m_frames << frame;
+    m_times << m_clock.elapsed();
+}
+
+QList<qint64> StreamDevice::frameTimes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_times;
 }
 
 QList<QByteArray> StreamDevice::frames() const

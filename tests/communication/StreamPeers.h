@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -40,6 +41,8 @@ public:
     // Records the frame only.
     void record(const QByteArray& frame);
     QList<QByteArray> frames() const;
+    // When each frame arrived, in ms since the device was made.
+    QList<qint64> frameTimes() const;
     void setSilent(bool silent);
     SimulatedVT40& device() { return *m_device; }
 
@@ -47,6 +50,8 @@ private:
     mutable QMutex m_mutex;
     std::unique_ptr<SimulatedVT40> m_device;
     QList<QByteArray> m_frames;
+    QList<qint64> m_times;
+    QElapsedTimer m_clock;
 };
 
 // A pseudo-terminal pair: the worker opens the slave path, the peer keeps
