@@ -10,9 +10,12 @@ void CurveCoverage::reset(int width, int height)
     if (width == m_width && height == m_height) {
         // Clear what an unresolved row may have left.
         for (int y = 0; y < m_height; ++y) {
-            for (int x : m_touched[y])
-                m_cells[static_cast<std::size_t>(y) * m_stride + x] = Cell{0, 0};
-            m_touched[y].clear();
+            std::uint64_t *bits = m_touched.data() + static_cast<std::size_t>(y) * m_words;
+            for (int w = 0; w < m_words; ++w) {
+                for (std::uint64_t word = bits[w]; word; word &= word - 1)
+                    m_cells[static_cast<std::size_t>(y) * m_stride + w * 64 + __builtin_ctzll(word)] = Cell{0, 0};
+                bits[w] = 0;
+            }
         }
         return;
     }
@@ -20,8 +23,9 @@ void CurveCoverage::reset(int width, int height)
     m_height = height;
     // Two spare cells per row take the spill of edges on the right border.
     m_stride = m_width + 2;
+    m_words = (m_stride + 63) / 64;
     m_cells.assign(static_cast<std::size_t>(m_stride) * m_height, Cell{0, 0});
-    m_touched.assign(m_height, std::vector<int>());
+    m_touched.assign(static_cast<std::size_t>(m_words) * m_height, 0);
 }
 
 void CurveCoverage::addPolygon(int layer, const double *x, const double *y, int n)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 // Coverage of two layers (the line and the fill under it) over width x height
@@ -44,9 +45,8 @@ private:
     void add(int y, int x, int layer, float value)
     {
         Cell &cell = m_cells[static_cast<std::size_t>(y) * m_stride + x];
-        if (cell.line == 0 && cell.fill == 0)
-            m_touched[y].push_back(x);
         (layer == LINE ? cell.line : cell.fill) += value;
+        m_touched[static_cast<std::size_t>(y) * m_words + (x >> 6)] |= std::uint64_t(1) << (x & 63);
     }
     static float coverage(float winding)
     {
@@ -67,36 +67,40 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0;
-    std::vector<Cell> m_cells;                // zero outside the touched cells
-    std::vector<std::vector<int>> m_touched;  // per row, unordered
+    int m_words = 0;                        // bit words per row
+    std::vector<Cell> m_cells;              // zero outside the touched cells
+    std::vector<std::uint64_t> m_touched;   // one bit per touched cell
 };
 
 template <typename Sink>
 void CurveCoverage::resolveRow(int y, Sink &&sink)
 {
-    std::vector<int> &touched = m_touched[y];
-    std::sort(touched.begin(), touched.end());
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     Cell *cells = m_cells.data() + static_cast<std::size_t>(y) * m_stride;
+    std::uint64_t *bits = m_touched.data() + static_cast<std::size_t>(y) * m_words;
     float line = 0;
     float fill = 0;
     int next = 0;
-    for (int x : touched) {
-        if (x >= m_width) {
+    for (int w = 0; w < m_words; ++w) {
+        std::uint64_t word = bits[w];
+        bits[w] = 0;
+        while (word) {
+            const int x = w * 64 + __builtin_ctzll(word);
+            word &= word - 1;
+            if (x >= m_width) {
+                cells[x] = Cell{0, 0};
+                continue;
+            }
+            if (x > next)
+                sink(next, x, coverage(line), coverage(fill));
+            line += cells[x].line;
+            fill += cells[x].fill;
             cells[x] = Cell{0, 0};
-            continue;
+            sink(x, x + 1, coverage(line), coverage(fill));
+            next = x + 1;
         }
-        if (x > next)
-            sink(next, x, coverage(line), coverage(fill));
-        line += cells[x].line;
-        fill += cells[x].fill;
-        cells[x] = Cell{0, 0};
-        sink(x, x + 1, coverage(line), coverage(fill));
-        next = x + 1;
     }
     if (next < m_width)
         sink(next, m_width, coverage(line), coverage(fill));
-    touched.clear();
 }
 
 // Adds the outline of a polyline stroked with a pen of the given half width,
