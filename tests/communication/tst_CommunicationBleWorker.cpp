@@ -4,6 +4,7 @@
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
+#include <QBluetoothLocalDevice>
 
 #include <memory>
 
@@ -50,6 +51,8 @@ private slots:
 // keeps its requests untouched and lets them go when it is dropped.
 void tst_CommunicationBleWorker::withoutAdapter()
 {
+    if (!QBluetoothLocalDevice::allDevices().isEmpty())
+        QSKIP("a Bluetooth adapter is present: the worker would really try the device");
     LogCapture log;
     WorkerHarness h(new CommunicationBleWorker());
     SystemRequest* request = makeRequest(statusRead());
@@ -58,7 +61,9 @@ void tst_CommunicationBleWorker::withoutAdapter()
     QTRY_VERIFY_WITH_TIMEOUT(log.count("ble: connecting to") == 1, 5000);
     h.changeInfo(deviceInfo());  // replaces the controller
     QTRY_VERIFY_WITH_TIMEOUT(log.count("ble: connecting to") == 2, 5000);
-    QTest::qWait(500);
+    // The controller says why it cannot connect.
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("ble: controller error"), 2, 5000);
+    QTest::qWait(300);
 
     QVERIFY(!h.worker()->isConnected());
     QCOMPARE(h.worker()->getConnectStatus(), int(CommunicationBleWorker::BLE_STATUS_IDLE));
