@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include <QCoreApplication>
 #include <QTextCodec>
 
 #include "CommunicationManager.h"
@@ -48,10 +49,14 @@ Startup::~Startup()
     // The device thread runs the heart-beat and calls into the transport:
     // it stops before either manager goes away.
     m_device->shutdown();
+    // Frames the device thread posted before it stopped reach the transport,
+    // which hands back or frees whatever it still holds when it goes.
+    QCoreApplication::sendPostedEvents();
     delete m_communication;
+    QCoreApplication::sendPostedEvents();
     delete m_device;
-    // Records already posted to the window are freed by its slots when the
-    // event loop drains; the window goes after the managers.
+    // Answers and results still posted to the window are freed by its slots.
+    QCoreApplication::sendPostedEvents();
     m_window.reset();
     HidPlatform::setBackend(m_previousHid);
 }
