@@ -3,8 +3,9 @@
 // The curve is a polyline of 512 points across the whole plot. Qt's raster
 // engine fills such a wide, thin outline slowly (its cell lists grow with the
 // outline's width), too slowly for a repaint on every drag step, so the curve
-// layer is rasterised here by exact signed area and composited with one
-// drawImage. The coverage rule is the raster engine's own for winding fills
+// is rasterised here by exact signed area and handed to the painter as solid
+// rectangles plus a partly covered layer image. The coverage rule is the
+// raster engine's own for winding fills
 // (|accumulated winding area| clamped to one pixel), and the stroke outline is
 // built like Qt's stroker builds it for bevel joins and square caps.
 #pragma once
