@@ -48,6 +48,7 @@ public slots:
 
 protected:
     bool canSend() const override;
+    bool announcesFirstSend() const override { return linkReady; }
     // Cuts the frame into pieces and writes each with writePiece.
     void writeFrame(const std::uint8_t* frame, int length) override;
     void closeLink() override;

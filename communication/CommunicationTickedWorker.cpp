@@ -54,7 +54,7 @@ void CommunicationTickedWorker::on_sendPacket(void* requestData)
     if (!request)
         return;
     queueRequest(request);
-    if (queuedRequestCount() == 1 && canSend()) {
+    if (queuedRequestCount() == 1 && announcesFirstSend()) {
         qDebug() << "111";
         funcSendMode();
     }

@@ -57,6 +57,9 @@ protected:
     virtual void closeLink() = 0;
     // Ends the transport's own timers and links (stopTransport).
     virtual void stopLink() = 0;
+    // Whether a request that finds the queue empty is announced ("111") and
+    // tried at once; it is sent only if the transport can send.
+    virtual bool announcesFirstSend() const { return true; }
 
     // Creates and starts the send tick. `logTicks` writes "222" on each
     // send tick.
