@@ -185,40 +185,32 @@ void LineEditNum::setLimit(float min, float max)
 {
     m_limitMin = min;
     m_limitMax = max;
-    if (m_value > m_limitMax) {
-        float v = m_limitMax;
-        clampValue(v);
-        showValue(v);
-        emit evt_valueChanged(m_value);
-    }
-    if (m_limitMin > m_value) {
-        float v = m_limitMin;
-        clampValue(v);
-        showValue(v);
-        emit evt_valueChanged(m_value);
-    }
+    if (m_value > m_limitMax)
+        moveToLimit(m_limitMax);
+    if (m_limitMin > m_value)
+        moveToLimit(m_limitMin);
 }
 
 void LineEditNum::setLimitMin(float min)
 {
     m_limitMin = min;
-    if (m_limitMin > m_value) {
-        float v = m_limitMin;
-        clampValue(v);
-        showValue(v);
-        emit evt_valueChanged(m_value);
-    }
+    if (m_limitMin > m_value)
+        moveToLimit(m_limitMin);
 }
 
 void LineEditNum::setLimitMax(float max)
 {
     m_limitMax = max;
-    if (m_value > m_limitMax) {
-        float v = m_limitMax;
-        clampValue(v);
-        showValue(v);
-        emit evt_valueChanged(m_value);
-    }
+    if (m_value > m_limitMax)
+        moveToLimit(m_limitMax);
+}
+
+void LineEditNum::moveToLimit(float limit)
+{
+    float v = limit;
+    clampValue(v);
+    showValue(v);
+    emit evt_valueChanged(m_value);
 }
 
 void LineEditNum::keyPressEvent(QKeyEvent* event)

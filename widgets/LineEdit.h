@@ -56,6 +56,8 @@ public:
 
     void clampValue(float& v) const;
     void showValue(float& v);
+    // Shows a limit the value has crossed and reports it.
+    void moveToLimit(float limit);
     // The text showValue would show for v (v already clamped).
     QString formatValue(float v) const;
 
