@@ -15,12 +15,12 @@ namespace {
 QString blockName(int block)
 {
     if (block == 0)
-        return QStringLiteral("system block");
+        return DW510_MainWindow::tr("系统参数块");
     if (block >= 1 && block <= OUTPUT_CHANNEL_COUNT)
-        return QStringLiteral("channel %1 block").arg(block);
+        return DW510_MainWindow::tr("通道 %1 参数块").arg(block);
     if (block >= 0x20 && block <= 0x23)
-        return QStringLiteral("tone block %1").arg(block - 0x20);
-    return QStringLiteral("block %1").arg(block);
+        return DW510_MainWindow::tr("音调参数块 %1").arg(block - 0x20 + 1);
+    return DW510_MainWindow::tr("参数块 %1").arg(block);
 }
 
 }  // namespace
