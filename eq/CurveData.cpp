@@ -449,21 +449,11 @@ void CurveData::updateLabelCache(const QFontMetrics &metrics, const QFont &font,
 
 namespace {
 
-struct PremultipliedColor {
-    float r, g, b, a;
-};
-
-PremultipliedColor premultiplied(const QColor &c)
+CurveRaster::Color premultiplied(const QColor &c)
 {
     const float a = static_cast<float>(c.alphaF());
     return {static_cast<float>(c.redF()) * a, static_cast<float>(c.greenF()) * a,
             static_cast<float>(c.blueF()) * a, a};
-}
-
-inline QRgb toPixel(float r, float g, float b, float a)
-{
-    auto byte = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
-    return qRgba(byte(r), byte(g), byte(b), byte(a));
 }
 
 }  // namespace
@@ -489,10 +479,10 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
     const int height = static_cast<int>(std::ceil((clip.bottom() + 1) * dpr)) - y0;
 
     // The path: the column x's at the summed gains, in device pixels of the
-    // layer. Inner points of a level stretch lie on the line between their
+    // canvas. Inner points of a level stretch lie on the line between their
     // neighbours and are left out: the outline stays the same.
-    double px[CURVE_COLUMN_COUNT + 3];
-    double py[CURVE_COLUMN_COUNT + 3];
+    double px[CURVE_COLUMN_COUNT];
+    double py[CURVE_COLUMN_COUNT];
     int n = 0;
     for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
         if (i > 0 && i + 1 < CURVE_COLUMN_COUNT && sum[i] == sum[i - 1] && sum[i] == sum[i + 1])
@@ -501,131 +491,33 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
         py[n] = dbToY(sum[i]) * dpr - y0;
         ++n;
     }
+    // Down to one row above the -12 dB line.
+    const double floorY = (dbToY(static_cast<float>(m_ymin)) - 1) * dpr - y0;
 
     // Reused between paints; the GUI thread paints.
-    static thread_local CurveCoverage canvas;
-    canvas.reset(width, height);
-    addStrokeOutline(canvas, CurveCoverage::LINE, px, py, n, 1.0 * dpr);  // pen width 2
-    if (fill) {
-        // Down to one row above the -12 dB line and back.
-        const double floorY = (dbToY(static_cast<float>(m_ymin)) - 1) * dpr - y0;
-        px[n] = px[n - 1];
-        py[n] = floorY;
-        px[n + 1] = px[0];
-        py[n + 1] = floorY;
-        canvas.addPolygon(CurveCoverage::FILL, px, py, n + 2);
-    }
-
-    // The fill is painted over the line.
-    const PremultipliedColor line = premultiplied(lineColor);
-    const PremultipliedColor area = premultiplied(fillColor);
-    auto pixel = [&line, &area](float cl, float cf) {
-        const float keep = 1 - area.a * cf;
-        return toPixel(area.r * cf + line.r * cl * keep, area.g * cf + line.g * cl * keep,
-                       area.b * cf + line.b * cl * keep, area.a * cf + line.a * cl * keep);
-    };
-
-    // Long runs of full coverage (line, fill, fill over line) are painted as
-    // rectangles of one colour each; the rest goes through a layer image,
-    // composited tile by tile over the rows it uses. The layer stays
-    // transparent between paints.
-    constexpr int SOLID_COUNT = 3;
-    constexpr int MIN_SOLID_RUN = 8;
-    constexpr int TILE = 64;
-    static thread_local QImage layer;
-    static thread_local QVector<QRect> solids[SOLID_COUNT];
-    static thread_local std::vector<int> writtenBegin;  // per row, layer pixels to clear
-    static thread_local std::vector<int> writtenEnd;
-    if (layer.width() != width || layer.height() != height) {
-        layer = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-    }
-    layer.setDevicePixelRatio(1);
-    for (QVector<QRect> &list : solids)
-        list.clear();
-    writtenBegin.assign(height, width);
-    writtenEnd.assign(height, 0);
-    const int tiles = (width + TILE - 1) / TILE;
-    std::vector<int> tileTop(tiles, height);
-    std::vector<int> tileBottom(tiles, -1);
-    // Per colour, the rectangles that reach the row above / this row.
-    static thread_local std::vector<int> reachAbove[SOLID_COUNT];
-    static thread_local std::vector<int> reachHere[SOLID_COUNT];
-    for (int k = 0; k < SOLID_COUNT; ++k) {
-        reachAbove[k].clear();
-        reachHere[k].clear();
-    }
-
-    uchar *bits = layer.bits();
-    const qsizetype bytesPerLine = layer.bytesPerLine();
-    for (int r = 0; r < height; ++r) {
-        QRgb *out = reinterpret_cast<QRgb *>(bits + r * bytesPerLine);
-        for (int k = 0; k < SOLID_COUNT; ++k) {
-            reachAbove[k].swap(reachHere[k]);
-            reachHere[k].clear();
-        }
-        canvas.resolveRow(r, [&](int begin, int end, float cl, float cf) {
-            if (cl == 0 && cf == 0)
-                return;
-            int solid = -1;
-            if (cl == 1 && cf == 0)
-                solid = 0;
-            else if (cl == 0 && cf == 1)
-                solid = 1;
-            else if (cl == 1 && cf == 1)
-                solid = 2;
-            if (solid >= 0 && end - begin >= MIN_SOLID_RUN) {
-                // Grow the same run of the row above, if there is one.
-                QVector<QRect> &list = solids[solid];
-                for (int i : reachAbove[solid]) {
-                    QRect &rect = list[i];
-                    if (rect.left() == begin && rect.right() == end - 1) {
-                        rect.setBottom(r);
-                        reachHere[solid].push_back(i);
-                        return;
-                    }
-                }
-                reachHere[solid].push_back(list.size());
-                list.append(QRect(begin, r, end - begin, 1));
-                return;
-            }
-            std::fill(out + begin, out + end, pixel(cl, cf));
-            writtenBegin[r] = std::min(writtenBegin[r], begin);
-            writtenEnd[r] = std::max(writtenEnd[r], end);
-            for (int t = begin / TILE; t <= (end - 1) / TILE; ++t) {
-                if (tileTop[t] > r)
-                    tileTop[t] = r;
-                tileBottom[t] = r;
-            }
-        });
-    }
+    static thread_local CurveRaster raster;
+    raster.render(px, py, n, width, height, 1.0 * dpr, fill, floorY, premultiplied(lineColor),
+                  premultiplied(fillColor));  // pen width 2
 
     QPainter painter(device);
     if (painter.isActive()) {
-        // Work in the layer's device pixels.
+        // Device pixels; the canvas offset is added to the integer
+        // rectangles so that no scaled translation can round them.
         painter.scale(1 / dpr, 1 / dpr);
-        painter.translate(x0, y0);
-        painter.setPen(Qt::NoPen);
-        const QRgb solidPixels[SOLID_COUNT] = {pixel(1, 0), pixel(0, 1), pixel(1, 1)};
-        for (int k = 0; k < SOLID_COUNT; ++k) {
-            if (solids[k].isEmpty())
-                continue;
-            painter.setBrush(QColor::fromRgba(qUnpremultiply(solidPixels[k])));
-            painter.drawRects(solids[k]);
+        const QPoint origin(x0, y0);
+        if (!raster.fillRects().isEmpty()) {
+            static thread_local QVector<QRect> rects;
+            rects = raster.fillRects();
+            for (QRect &r : rects)
+                r.translate(origin);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fillColor);
+            painter.drawRects(rects);
         }
-        for (int t = 0; t < tiles; ++t) {
-            if (tileBottom[t] < tileTop[t])
-                continue;
-            const QRect source(t * TILE, tileTop[t], std::min(TILE, width - t * TILE), tileBottom[t] - tileTop[t] + 1);
-            painter.drawImage(source.topLeft(), layer, source);
-        }
+        for (const QRect &r : raster.layerRects())
+            painter.drawImage(r.topLeft() + origin, raster.layer(), r);
     }
-    for (int r = 0; r < height; ++r) {
-        if (writtenBegin[r] < writtenEnd[r]) {
-            QRgb *row = reinterpret_cast<QRgb *>(bits + r * bytesPerLine);
-            std::fill(row + writtenBegin[r], row + writtenEnd[r], 0u);
-        }
-    }
+    raster.clearLayer();
 }
 
 // ---------------------------------------------------------------- handle bounds

@@ -2,143 +2,216 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-void CurveCoverage::reset(int width, int height)
+namespace {
+
+// Sums carry rounding noise far below one 8-bit step: coverage within 1/512
+// of 0 or 1 is snapped there.
+constexpr float SNAP = 1.0f / 512;
+
+inline float coverage(float winding)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (width == m_width && height == m_height) {
-        // Clear what an unresolved row may have left.
-        for (int y = 0; y < m_height; ++y) {
-            std::uint64_t *bits = m_touched.data() + static_cast<std::size_t>(y) * m_words;
-            for (int w = 0; w < m_words; ++w) {
-                for (std::uint64_t word = bits[w]; word; word &= word - 1)
-                    m_cells[static_cast<std::size_t>(y) * m_stride + w * 64 + __builtin_ctzll(word)] = Cell{0, 0};
-                bits[w] = 0;
-            }
-        }
+    const float c = std::fabs(winding);
+    if (c < SNAP)
+        return 0.0f;
+    if (c > 1.0f - SNAP)
+        return 1.0f;
+    return c;
+}
+
+inline unsigned level(float coverage)
+{
+    return static_cast<unsigned>(coverage * 255.0f + 0.5f);
+}
+
+inline QRgb toPixel(float r, float g, float b, float a)
+{
+    return (level(a) << 24) | (level(r) << 16) | (level(g) << 8) | level(b);
+}
+
+// A premultiplied pixel scaled by a / 255.
+inline QRgb byteMul(QRgb x, unsigned a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// The part of the band of rows [a, b) that lies below a straight piece of the
+// curve, integrated over the piece's width.
+double bandBelow(double xa, double ya, double xb, double yb, double a, double b)
+{
+    const double k = b - a;
+    // With t the curve's depth into the band, the covered height is k above
+    // the band, k - t inside it and 0 below it; area is its antiderivative.
+    auto height = [k](double t) { return t <= 0 ? k : (t >= k ? 0.0 : k - t); };
+    auto area = [k](double t) { return t <= 0 ? k * t : (t >= k ? 0.5 * k * k : k * t - 0.5 * t * t); };
+    const double ta = ya - a;
+    const double tb = yb - a;
+    const double width = xb - xa;
+    if (std::fabs(tb - ta) < 1e-9)
+        return width * height(0.5 * (ta + tb));
+    return width * (area(tb) - area(ta)) / (tb - ta);
+}
+
+}  // namespace
+
+void CurveRaster::resize(int width, int height)
+{
+    if (width == m_width && height == m_height)
         return;
-    }
     m_width = width;
     m_height = height;
-    // Two spare cells per row take the spill of edges on the right border.
-    m_stride = m_width + 2;
-    m_words = (m_stride + 63) / 64;
-    m_cells.assign(static_cast<std::size_t>(m_stride) * m_height, Cell{0, 0});
-    m_touched.assign(static_cast<std::size_t>(m_words) * m_height, 0);
+    m_stride = height + 2;
+    m_widthF = static_cast<float>(width);
+    m_heightF = static_cast<float>(height);
+    m_cells.assign(static_cast<std::size_t>(width) * m_stride, 0.0f);
+    m_cellTop.assign(width, m_stride);
+    m_cellBottom.assign(width, -1);
+    m_solidTop.assign(width, height);
+    m_rowFirst.assign(height, -1);
+    m_nextInRow.assign(width, -1);
+    m_runEnd.assign(width, 0);
+    m_runStart.assign(width, 0);
+    m_runRectTop.assign(width, 0);
+    m_joined.assign(width, 0);
+    m_layer = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    m_layer.fill(Qt::transparent);
 }
 
-void CurveCoverage::addPolygon(int layer, const double *x, const double *y, int n)
+void CurveRaster::clearLayer()
 {
-    for (int i = 0; i < n; ++i) {
-        const int j = i + 1 < n ? i + 1 : 0;
-        addEdge(layer, x[i], y[i], x[j], y[j]);
+    const qsizetype stride = m_layer.bytesPerLine();
+    uchar *bits = m_layerRects.isEmpty() ? nullptr : m_layer.bits();
+    for (const QRect &r : qAsConst(m_layerRects)) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memset(bits + y * stride + r.left() * 4, 0, static_cast<std::size_t>(r.width()) * 4);
     }
+    m_layerRects.clear();
 }
 
-void CurveCoverage::addEdge(int layer, double x0, double y0, double x1, double y1)
+// ---------------------------------------------------------------- stroke
+
+// Parts of an edge above the canvas still count for the winding of the
+// whole column below them: they are flattened onto its top border. Parts
+// below the canvas cover nothing; they are flattened onto the bottom border.
+void CurveRaster::addCutEdge(float x0, float y0, float x1, float y1)
 {
-    if (!(y0 != y1) || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-        return;
-    const double w = m_width;
-    if (x0 >= 0 && x0 <= w && x1 >= 0 && x1 <= w) {
-        addClampedEdge(layer, x0, y0, x1, y1);
-        return;
-    }
-    // Split at the left and right borders so that each piece lies on one side
-    // of them; the pieces outside are then flattened onto the border.
-    double cuts[4] = {0.0, 1.0, 1.0, 1.0};
+    const float h = m_heightF;
+    float cuts[4] = {0.0f, 1.0f, 1.0f, 1.0f};
     int count = 1;
-    if (x0 != x1) {
-        for (double border : {0.0, w}) {
-            const double t = (border - x0) / (x1 - x0);
-            if (t > 0.0 && t < 1.0)
+    if (y0 != y1) {
+        for (float border : {0.0f, h}) {
+            const float t = (border - y0) / (y1 - y0);
+            if (t > 0.0f && t < 1.0f)
                 cuts[count++] = t;
         }
     }
     if (count == 3 && cuts[2] < cuts[1])
         std::swap(cuts[1], cuts[2]);
-    cuts[count++] = 1.0;
+    cuts[count++] = 1.0f;
     for (int i = 0; i + 1 < count; ++i) {
-        const double ta = cuts[i];
-        const double tb = cuts[i + 1];
-        const double ax = ta == 0.0 ? x0 : x0 + (x1 - x0) * ta;
-        const double ay = ta == 0.0 ? y0 : y0 + (y1 - y0) * ta;
-        const double bx = tb == 1.0 ? x1 : x0 + (x1 - x0) * tb;
-        const double by = tb == 1.0 ? y1 : y0 + (y1 - y0) * tb;
-        addClampedEdge(layer, std::clamp(ax, 0.0, w), ay, std::clamp(bx, 0.0, w), by);
+        const float ta = cuts[i];
+        const float tb = cuts[i + 1];
+        const float ax = ta == 0.0f ? x0 : x0 + (x1 - x0) * ta;
+        const float ay = ta == 0.0f ? y0 : y0 + (y1 - y0) * ta;
+        const float bx = tb == 1.0f ? x1 : x0 + (x1 - x0) * tb;
+        const float by = tb == 1.0f ? y1 : y0 + (y1 - y0) * tb;
+        if (ax != bx)
+            addClampedEdge(ax, std::clamp(ay, 0.0f, h), bx, std::clamp(by, 0.0f, h));
     }
 }
 
-// Exact area coverage of one edge inside [0, width] horizontally: each row
-// it crosses gets the signed area to the right of the edge, spread over the
-// cells it passes, so that a running sum along the row yields the winding
-// coverage of every pixel. x is never negative here, so truncation floors.
-void CurveCoverage::addClampedEdge(int layer, double ex0, double ey0, double ex1, double ey1)
+// Exact area coverage of one edge within [0, height] vertically: each column
+// it crosses gets the signed area below the edge, spread over the cells it
+// passes, so that a running sum down the column yields the winding coverage
+// of every pixel.
+void CurveRaster::addClampedEdge(float x0, float y0, float x1, float y1)
 {
-    if (ey0 == ey1)
-        return;
     float dir = 1.0f;
-    if (ey0 > ey1) {
-        std::swap(ex0, ex1);
-        std::swap(ey0, ey1);
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
         dir = -1.0f;
     }
-    if (ey1 <= 0.0 || ey0 >= m_height)
+    const float w = m_widthF;
+    if (x1 <= 0.0f || x0 >= w)
         return;
-    const float y0 = static_cast<float>(ey0);
-    const float y1 = static_cast<float>(ey1);
-    const float dxdy = static_cast<float>((ex1 - ex0) / (ey1 - ey0));
-    const int rowFirst = y0 > 0 ? static_cast<int>(y0) : 0;
-    const int rowEnd = std::min(m_height, static_cast<int>(std::ceil(y1)));
-    float x = static_cast<float>(ex0) + (rowFirst > y0 ? (rowFirst - y0) * dxdy : 0.0f);
-    const float w = static_cast<float>(m_width);
-    for (int r = rowFirst; r < rowEnd; ++r) {
-        const float top = std::max(static_cast<float>(r), y0);
-        const float bottom = std::min(static_cast<float>(r + 1), y1);
-        const float dy = bottom - top;
-        // Rounding must not carry x past the borders.
-        const float xnext = std::clamp(x + dxdy * dy, 0.0f, w);
-        const float d = dy * dir;
-        const float xa = std::min(x, xnext);
-        const float xb = std::max(x, xnext);
-        const int xai = static_cast<int>(xa);
-        const float xaFloor = static_cast<float>(xai);
-        const int xbi = static_cast<int>(xb) + (xb > static_cast<float>(static_cast<int>(xb)) ? 1 : 0);
-        if (xbi <= xai + 1) {
-            // Within one pixel column.
-            const float xmf = 0.5f * (x + xnext) - xaFloor;
-            add(r, xai, layer, d - d * xmf);
-            add(r, xai + 1, layer, d * xmf);
-        } else {
-            const float s = 1.0f / (xb - xa);
-            const float xaf = xa - xaFloor;
-            const float a0 = 0.5f * s * (1.0f - xaf) * (1.0f - xaf);
-            const float xbf = xb - static_cast<float>(xbi) + 1.0f;
-            const float am = 0.5f * s * xbf * xbf;
-            add(r, xai, layer, d * a0);
-            if (xbi == xai + 2) {
-                add(r, xai + 1, layer, d * (1.0f - a0 - am));
-            } else {
-                const float a1 = s * (1.5f - xaf);
-                add(r, xai + 1, layer, d * (a1 - a0));
-                for (int xi = xai + 2; xi < xbi - 1; ++xi)
-                    add(r, xi, layer, d * s);
-                const float a2 = a1 + static_cast<float>(xbi - xai - 3) * s;
-                add(r, xbi - 1, layer, d * (1.0f - a2 - am));
-            }
-            add(r, xbi, layer, d * am);
-        }
-        x = xnext;
+    const float dydx = (y1 - y0) / (x1 - x0);
+    float xa = x0;
+    float ya = y0;
+    if (xa < 0.0f) {
+        ya = std::clamp(ya - xa * dydx, 0.0f, m_heightF);
+        xa = 0.0f;
+    }
+    const float end = std::min(x1, w);
+    for (int c = static_cast<int>(xa);; ++c) {
+        const float xb = std::min(static_cast<float>(c + 1), end);
+        // Rounding must not carry y past the borders.
+        const float yb = xb == x1 ? y1 : std::clamp(ya + (xb - xa) * dydx, 0.0f, m_heightF);
+        addStep(c, ya, yb, (xb - xa) * dir);
+        if (xb >= end)
+            break;
+        xa = xb;
+        ya = yb;
     }
 }
 
-void addStrokeOutline(CurveCoverage &canvas, int layer, const double *x, const double *y, int n, double halfWidth)
+void CurveRaster::addStep(int column, float y0, float y1, float d)
 {
-    // Points without the zero-length steps.
-    std::vector<double> px, py;
-    px.reserve(n);
-    py.reserve(n);
+    // y is never negative here, so truncation floors.
+    const float ya = std::min(y0, y1);
+    const float yb = std::max(y0, y1);
+    const int yai = static_cast<int>(ya);
+    const float yaFloor = static_cast<float>(yai);
+    float *cells = m_cells.data() + static_cast<std::size_t>(column) * m_stride;
+    if (yai < m_cellTop[column])
+        m_cellTop[column] = yai;
+    if (yb <= yaFloor + 1.0f) {
+        // Within one pixel row.
+        if (yai + 1 > m_cellBottom[column])
+            m_cellBottom[column] = yai + 1;
+        const float area = d * (0.5f * (y0 + y1) - yaFloor);
+        cells[yai] += d - area;
+        cells[yai + 1] += area;
+        return;
+    }
+    const int ybi = static_cast<int>(yb) + (yb > static_cast<float>(static_cast<int>(yb)) ? 1 : 0);
+    if (ybi > m_cellBottom[column])
+        m_cellBottom[column] = ybi;
+    const float s = 1.0f / (yb - ya);
+    const float yaf = ya - yaFloor;
+    const float a0 = 0.5f * s * (1.0f - yaf) * (1.0f - yaf);
+    const float ybf = yb - static_cast<float>(ybi) + 1.0f;
+    const float am = 0.5f * s * ybf * ybf;
+    cells[yai] += d * a0;
+    if (ybi == yai + 2) {
+        cells[yai + 1] += d * (1.0f - a0 - am);
+    } else {
+        const float a1 = s * (1.5f - yaf);
+        cells[yai + 1] += d * (a1 - a0);
+        for (int yi = yai + 2; yi < ybi - 1; ++yi)
+            cells[yi] += d * s;
+        const float a2 = a1 + static_cast<float>(ybi - yai - 3) * s;
+        cells[ybi - 1] += d * (1.0f - a2 - am);
+    }
+    cells[ybi] += d * am;
+}
+
+// The outline of the polyline stroked with a pen of the given half width,
+// square caps and bevel joins, as one closed polygon. Zero-length steps are
+// skipped; a polyline without length adds nothing.
+void CurveRaster::addStrokeOutline(const double *x, const double *y, int n, double halfWidth)
+{
+    std::vector<double> &px = m_pathX;
+    std::vector<double> &py = m_pathY;
+    px.clear();
+    py.clear();
     for (int i = 0; i < n; ++i) {
         if (!px.empty() && std::fabs(x[i] - px.back()) < 1e-9 && std::fabs(y[i] - py.back()) < 1e-9)
             continue;
@@ -149,55 +222,321 @@ void addStrokeOutline(CurveCoverage &canvas, int layer, const double *x, const d
     if (m < 1)
         return;
 
-    // Unit directions and pen-sized normals of the segments.
-    std::vector<double> dx(m), dy(m), nx(m), ny(m);
+    m_segments.resize(m);
     for (int i = 0; i < m; ++i) {
         const double ex = px[i + 1] - px[i];
         const double ey = py[i + 1] - py[i];
         const double len = std::sqrt(ex * ex + ey * ey);
-        dx[i] = ex / len;
-        dy[i] = ey / len;
-        nx[i] = -dy[i] * halfWidth;
-        ny[i] = dx[i] * halfWidth;
+        Segment &s = m_segments[i];
+        s.dx = ex / len;
+        s.dy = ey / len;
+        s.nx = -s.dy * halfWidth;
+        s.ny = s.dx * halfWidth;
     }
-    auto turn = [&](int a, int b) { return dx[a] * dy[b] - dy[a] * dx[b]; };
+    const Segment *seg = m_segments.data();
+    auto turn = [seg](int a, int b) { return seg[a].dx * seg[b].dy - seg[a].dy * seg[b].dx; };
 
-    std::vector<double> ox, oy;
-    ox.reserve(6 * m + 8);
-    oy.reserve(6 * m + 8);
+    float firstX = 0;
+    float firstY = 0;
+    float lastX = 0;
+    float lastY = 0;
+    bool started = false;
     auto to = [&](double vx, double vy) {
-        ox.push_back(vx);
-        oy.push_back(vy);
+        const float fx = static_cast<float>(vx);
+        const float fy = static_cast<float>(vy);
+        if (started) {
+            addEdge(lastX, lastY, fx, fy);
+        } else {
+            firstX = fx;
+            firstY = fy;
+            started = true;
+        }
+        lastX = fx;
+        lastY = fy;
     };
 
     // Forward along the +normal side. At an inner join the outline runs
     // through the vertex itself, at an outer one it cuts the corner (bevel).
-    to(px[0] + nx[0], py[0] + ny[0]);
+    to(px[0] + seg[0].nx, py[0] + seg[0].ny);
     for (int i = 0; i < m; ++i) {
-        to(px[i + 1] + nx[i], py[i + 1] + ny[i]);
+        to(px[i + 1] + seg[i].nx, py[i + 1] + seg[i].ny);
         if (i + 1 < m) {
             if (turn(i, i + 1) > 0)
                 to(px[i + 1], py[i + 1]);
-            to(px[i + 1] + nx[i + 1], py[i + 1] + ny[i + 1]);
+            to(px[i + 1] + seg[i + 1].nx, py[i + 1] + seg[i + 1].ny);
         }
     }
     // Square end cap.
-    const int e = m - 1;
-    to(px[m] + nx[e] + dx[e] * halfWidth, py[m] + ny[e] + dy[e] * halfWidth);
-    to(px[m] - nx[e] + dx[e] * halfWidth, py[m] - ny[e] + dy[e] * halfWidth);
-    to(px[m] - nx[e], py[m] - ny[e]);
+    const Segment &e = seg[m - 1];
+    to(px[m] + e.nx + e.dx * halfWidth, py[m] + e.ny + e.dy * halfWidth);
+    to(px[m] - e.nx + e.dx * halfWidth, py[m] - e.ny + e.dy * halfWidth);
+    to(px[m] - e.nx, py[m] - e.ny);
     // Back along the -normal side.
     for (int i = m - 1; i >= 0; --i) {
-        to(px[i] - nx[i], py[i] - ny[i]);
+        to(px[i] - seg[i].nx, py[i] - seg[i].ny);
         if (i > 0) {
             if (turn(i - 1, i) < 0)
                 to(px[i], py[i]);
-            to(px[i] - nx[i - 1], py[i] - ny[i - 1]);
+            to(px[i] - seg[i - 1].nx, py[i] - seg[i - 1].ny);
         }
     }
-    // Square start cap.
-    to(px[0] - nx[0] - dx[0] * halfWidth, py[0] - ny[0] - dy[0] * halfWidth);
-    to(px[0] + nx[0] - dx[0] * halfWidth, py[0] + ny[0] - dy[0] * halfWidth);
+    // Square start cap, and back to the first point.
+    to(px[0] - seg[0].nx - seg[0].dx * halfWidth, py[0] - seg[0].ny - seg[0].dy * halfWidth);
+    to(px[0] + seg[0].nx - seg[0].dx * halfWidth, py[0] + seg[0].ny - seg[0].dy * halfWidth);
+    addEdge(lastX, lastY, firstX, firstY);
+}
 
-    canvas.addPolygon(layer, ox.data(), oy.data(), static_cast<int>(ox.size()));
+// ---------------------------------------------------------------- fill
+
+// Splits the curve at the column borders: pieces in column order, each with
+// its column, over [0, width).
+void CurveRaster::splitCurve(const double *x, const double *y, int n)
+{
+    m_pieces.clear();
+    const double w = m_width;
+    for (int i = 0; i + 1 < n; ++i) {
+        const double xa = x[i];
+        const double xb = x[i + 1];
+        if (!(xb > xa) || xb <= 0)
+            continue;
+        if (xa >= w)
+            break;
+        const double slope = (y[i + 1] - y[i]) / (xb - xa);
+        double a = std::max(xa, 0.0);
+        double ya = a == xa ? y[i] : y[i] + slope * (a - xa);
+        const double end = std::min(xb, w);
+        while (a < end) {
+            const int column = static_cast<int>(a);
+            const double b = std::min(end, column + 1.0);
+            const double yb = b == xb ? y[i + 1] : y[i] + slope * (b - xa);
+            m_pieces.push_back({a, ya, b, yb, column});
+            a = b;
+            ya = yb;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- render
+
+void CurveRaster::render(const double *x, const double *y, int n, int width, int height, double halfWidth,
+                         bool fill, double floorY, const Color &line, const Color &area)
+{
+    clearLayer();
+    m_fillRects.clear();
+    if (width <= 0 || height <= 0 || n < 1)
+        return;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            return;
+    }
+    if (!std::isfinite(halfWidth) || (fill && !std::isfinite(floorY)))
+        return;
+    resize(width, height);
+    const int W = m_width;
+    const int H = m_height;
+    if (halfWidth > 0)
+        addStrokeOutline(x, y, n, halfWidth);
+
+    // Fill rows: [0, fillEnd), all of them complete below the curve except a
+    // last one that the floor cuts, [solidEnd, fillEnd).
+    int solidEnd = 0;
+    int fillEnd = 0;
+    m_pieces.clear();
+    if (fill) {
+        solidEnd = static_cast<int>(std::clamp(std::floor(floorY), 0.0, static_cast<double>(H)));
+        fillEnd = static_cast<int>(std::clamp(std::ceil(floorY), 0.0, static_cast<double>(H)));
+        splitCurve(x, y, n);
+    }
+
+    // Pixels by coverage level; the fill is painted over the line.
+    for (int q = 0; q < 256; ++q) {
+        const float f = q / 255.0f;
+        m_lineLevels[q] = toPixel(line.r * f, line.g * f, line.b * f, line.a * f);
+        m_fillLevels[q] = toPixel(area.r * f, area.g * f, area.b * f, area.a * f);
+    }
+    const QRgb *lineLevels = m_lineLevels;
+    const QRgb *fillLevels = m_fillLevels;
+
+    QRgb *bits = reinterpret_cast<QRgb *>(m_layer.bits());
+    const qsizetype rowPixels = m_layer.bytesPerLine() / 4;
+    const Piece *piece = m_pieces.data();
+    const Piece *piecesEnd = piece + m_pieces.size();
+    Band upper{H, -1};  // layer rows of the current tile above / below its solid fill
+    Band lower{H, -1};
+    int tileLeft = 0;
+
+    for (int c = 0; c < W; ++c) {
+        float *lineCells = m_cells.data() + static_cast<std::size_t>(c) * m_stride;
+        const int cellTop = m_cellTop[c];
+        // The stroke's last row that may be covered: below its last touched
+        // cell the running sum is back at zero.
+        const int lineEnd = std::min(m_cellBottom[c], H - 1) + 1;
+
+        // Fill: the pieces of the curve over [c, c+1); the rows they pass
+        // through are partly covered, the rows below them completely.
+        const Piece *first = piece;
+        double covered = 0;  // width of the column inside the fill
+        double ymin = HUGE_VAL;
+        double ymax = -HUGE_VAL;
+        for (; piece != piecesEnd && piece->column == c; ++piece) {
+            covered += piece->xb - piece->xa;
+            ymin = std::min(ymin, std::min(piece->ya, piece->yb));
+            ymax = std::max(ymax, std::max(piece->ya, piece->yb));
+        }
+        const Piece *last = piece;
+        auto bandFill = [first, last](double a, double b) {
+            double sum = 0;
+            for (const Piece *p = first; p != last; ++p)
+                sum += bandBelow(p->xa, p->ya, p->xb, p->yb, a, b);
+            return coverage(static_cast<float>(sum));
+        };
+        int partialTop = fillEnd;
+        int partialEnd = fillEnd;
+        float floorValue = 0;  // of the row the floor cuts, below the curve
+        if (covered > 0) {
+            // Clamped to be non-negative first, so truncation floors.
+            const double end = std::clamp(ymax, 0.0, static_cast<double>(fillEnd));
+            partialEnd = static_cast<int>(end) + (end > static_cast<int>(end) ? 1 : 0);
+            partialTop = static_cast<int>(std::clamp(ymin, 0.0, static_cast<double>(partialEnd)));
+            if (solidEnd < fillEnd && partialEnd <= solidEnd)
+                floorValue = bandFill(solidEnd, floorY);
+        }
+        const float full = coverage(static_cast<float>(covered));
+
+        // Rows with anything to show; the fill's complete rows below the
+        // stroke go to the rectangles instead of the layer.
+        int top = cellTop;
+        int bottom = lineEnd - 1;
+        if (partialTop < fillEnd) {
+            top = std::min(top, partialTop);
+            bottom = std::max(bottom, fillEnd - 1);
+        }
+        int solidTop = H;
+        if (full == 1.0f) {
+            const int from = std::max(partialEnd, lineEnd);
+            if (from < solidEnd)
+                solidTop = from;
+        }
+        m_solidTop[c] = solidTop;
+
+        QRgb *out = bits + c;
+        auto fillAt = [&](int r) {
+            if (r < partialTop)
+                return 0.0f;
+            if (r < partialEnd)
+                return bandFill(r, std::min(r + 1.0, floorY));
+            if (r < solidEnd)
+                return full;
+            return r < fillEnd ? floorValue : 0.0f;
+        };
+        // The layer's rows above the solid fill (all of them without it):
+        // the stroke's running sum, its cells cleared on the way.
+        int firstRow = H;
+        int lastRow = -1;
+        float sum = 0;
+        const int upperEnd = std::min(bottom + 1, solidTop);
+        for (int r = top; r < upperEnd; ++r) {
+            sum += lineCells[r];
+            lineCells[r] = 0;
+            const unsigned ql = level(coverage(sum));
+            const unsigned qf = level(fillAt(r));
+            if ((ql | qf) == 0)
+                continue;
+            const QRgb f = fillLevels[qf];
+            out[r * rowPixels] = f + byteMul(lineLevels[ql], 255 - qAlpha(f));
+            firstRow = std::min(firstRow, r);
+            lastRow = r;
+        }
+        if (firstRow <= lastRow) {
+            upper.add(firstRow);
+            upper.add(lastRow);
+        }
+        // Below the solid fill only a row the floor cuts, all fill.
+        if (solidTop < H) {
+            for (int r = solidEnd; r <= bottom; ++r) {
+                const unsigned qf = level(fillAt(r));
+                if (qf == 0)
+                    continue;
+                out[r * rowPixels] = fillLevels[qf];
+                lower.add(r);
+            }
+        }
+        // Cells the rows above left (the stroke beyond the canvas bottom).
+        for (int r = std::max(cellTop, upperEnd); r <= m_cellBottom[c]; ++r)
+            lineCells[r] = 0;
+        m_cellTop[c] = m_stride;
+        m_cellBottom[c] = -1;
+
+        // End of a tile: the layer rectangles that hold its pixels, one
+        // where the parts above and below its solid fill meet.
+        if (c - tileLeft + 1 == TILE || c + 1 == W) {
+            if (upper.top <= upper.bottom && lower.top <= lower.bottom && lower.top <= upper.bottom + 1) {
+                upper.add(lower.top);
+                upper.add(lower.bottom);
+                lower = Band{H, -1};
+            }
+            for (const Band &band : {upper, lower}) {
+                if (band.top <= band.bottom)
+                    m_layerRects.append(QRect(tileLeft, band.top, c - tileLeft + 1, band.bottom - band.top + 1));
+            }
+            upper = Band{H, -1};
+            lower = Band{H, -1};
+            tileLeft = c + 1;
+        }
+    }
+
+    if (fill)
+        buildFillRects(solidEnd);
+}
+
+// The completely filled pixels form, per column, the rows from its solid top
+// down to solidEnd. Sweeping the rows downwards, columns join as their solid
+// top is reached; runs of joined columns grow and merge, and each run is one
+// rectangle from the row it took its present extent down to the row where it
+// changes again.
+void CurveRaster::buildFillRects(int solidEnd)
+{
+    const int W = m_width;
+    int firstRow = solidEnd;
+    for (int c = W - 1; c >= 0; --c) {
+        const int r = m_solidTop[c];
+        if (r >= solidEnd)
+            continue;
+        m_nextInRow[c] = m_rowFirst[r];
+        m_rowFirst[r] = c;
+        firstRow = std::min(firstRow, r);
+    }
+    auto close = [this](int start, int end, int top, int row) {
+        if (row > top)
+            m_fillRects.append(QRect(start, top, end - start, row - top));
+    };
+    for (int r = firstRow; r < solidEnd; ++r) {
+        for (int c = m_rowFirst[r]; c >= 0; c = m_nextInRow[c]) {
+            int start = c;
+            int end = c + 1;
+            if (c > 0 && m_joined[c - 1]) {
+                start = m_runStart[c - 1];
+                close(start, c, m_runRectTop[start], r);
+            }
+            if (c + 1 < W && m_joined[c + 1]) {
+                end = m_runEnd[c + 1];
+                close(c + 1, end, m_runRectTop[c + 1], r);
+            }
+            m_joined[c] = 1;
+            m_runEnd[start] = end;
+            m_runStart[end - 1] = start;
+            m_runRectTop[start] = r;
+        }
+        m_rowFirst[r] = -1;
+    }
+    for (int c = 0; c < W;) {
+        if (!m_joined[c]) {
+            ++c;
+            continue;
+        }
+        const int end = m_runEnd[c];
+        close(c, end, m_runRectTop[c], solidEnd);
+        std::fill(m_joined.begin() + c, m_joined.begin() + end, 0);
+        c = end;
+    }
 }

@@ -1,110 +1,127 @@
 // Anti-aliased rasterisation of the summed curve.
 //
-// The curve is a polyline of 512 points across the whole plot. Qt's raster
-// engine fills such a wide, thin outline slowly (its cell lists grow with the
-// outline's width), too slowly for a repaint on every drag step, so the curve
-// is rasterised here by exact signed area and handed to the painter as solid
-// rectangles plus a partly covered layer image. The coverage rule is the
-// raster engine's own for winding fills
-// (|accumulated winding area| clamped to one pixel), and the stroke outline is
-// built like Qt's stroker builds it for bevel joins and square caps.
+// The curve is a polyline whose x grows from point to point, stroked with a
+// pen of square caps and bevel joins and optionally filled down to a floor
+// line. Qt's raster engine strokes such a wide, thin outline slowly, so the
+// curve is rasterised here by exact area, one pixel column after the other,
+// and handed to the painter as
+//  - rectangles that the fill alone covers completely (one colour), and
+//  - a layer image that holds every other touched pixel, composited in
+//    rectangles that follow the curve.
+// The stroke follows the raster engine's coverage rule for winding fills
+// (|accumulated winding area| clamped to one pixel) over an outline built the
+// way Qt's stroker builds it; its signed areas are summed down each column,
+// so columns need nothing from each other. The fill, the area between the
+// curve and the floor, is integrated per column: only the rows the curve
+// passes through are partly covered, the rows below it completely.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <vector>
 
-// Coverage of two layers (the line and the fill under it) over width x height
-// pixels; pixel (x, y) covers [x, x+1) x [y, y+1). Only the cells that edges
-// touch are visited when a row is resolved; between them the coverage is
-// constant and comes out as runs.
-class CurveCoverage
+#include <QImage>
+#include <QRect>
+#include <QVector>
+
+class CurveRaster
 {
 public:
-    enum Layer { LINE = 0, FILL = 1 };
+    // A premultiplied colour, components 0..1.
+    struct Color {
+        float r, g, b, a;
+    };
 
-    // Resizes and clears.
-    void reset(int width, int height);
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    // Rasterises into a canvas of width x height pixels; pixel (x, y) covers
+    // [x, x+1) x [y, y+1). Stroke and fill are given as n points (x must not
+    // decrease) and the pen's half width. With fill, the area between the
+    // curve and the line y = floorY, from x[0] to x[n-1], is filled; the fill
+    // is painted over the line. Whatever lies outside the canvas is cut off.
+    // Non-finite coordinates draw nothing.
+    void render(const double *x, const double *y, int n, int width, int height, double halfWidth, bool fill,
+                double floorY, const Color &line, const Color &area);
 
-    // One directed edge of a closed outline. Parts left of the canvas act as
-    // if they lay on its left border; parts right of it cover nothing.
-    void addEdge(int layer, double x0, double y0, double x1, double y1);
-    // A closed polygon of n points (the last joins the first).
-    void addPolygon(int layer, const double *x, const double *y, int n);
+    // Canvas pixels the fill alone covers completely, in canvas coordinates.
+    const QVector<QRect> &fillRects() const { return m_fillRects; }
+    // The layer image (canvas size) and the parts of it that hold pixels;
+    // everything else in it is transparent.
+    const QImage &layer() const { return m_layer; }
+    const QVector<QRect> &layerRects() const { return m_layerRects; }
+    // Makes the layer transparent again once its rectangles are composited.
+    void clearLayer();
 
-    // Calls sink(begin, end, lineCoverage, fillCoverage) for consecutive runs
-    // of pixels [begin, end) of row y that share their coverage (0..1), left
-    // to right over the whole row, and clears the row.
-    template <typename Sink>
-    void resolveRow(int y, Sink &&sink);
+    // Columns per layer rectangle.
+    static constexpr int TILE = 32;
 
 private:
-    void addClampedEdge(int layer, double x0, double y0, double x1, double y1);
-    void add(int y, int x, int layer, float value)
-    {
-        Cell &cell = m_cells[static_cast<std::size_t>(y) * m_stride + x];
-        (layer == LINE ? cell.line : cell.fill) += value;
-        m_touched[static_cast<std::size_t>(y) * m_words + (x >> 6)] |= std::uint64_t(1) << (x & 63);
-    }
-    static float coverage(float winding)
-    {
-        // Running sums carry rounding noise far below one 8-bit step:
-        // coverage within 1/512 of 0 or 1 is snapped there.
-        const float c = std::fabs(winding);
-        if (c < 1.0f / 512)
-            return 0.0f;
-        if (c > 1.0f - 1.0f / 512)
-            return 1.0f;
-        return c;
-    }
-
-    struct Cell {
-        float line;
-        float fill;
+    // A straight piece of the curve within one pixel column.
+    struct Piece {
+        double xa, ya, xb, yb;
+        int column;
     };
+    // Pen-sized normal and unit direction of one step of the stroked path.
+    struct Segment {
+        double dx, dy, nx, ny;
+    };
+    struct Band {
+        int top, bottom;  // rows [top, bottom]; empty while top > bottom
+        void add(int row)
+        {
+            if (row < top)
+                top = row;
+            if (row > bottom)
+                bottom = row;
+        }
+    };
+
+    void resize(int width, int height);
+    // The stroke's outline, one closed polygon, edge by edge.
+    void addStrokeOutline(const double *x, const double *y, int n, double halfWidth);
+    void addEdge(float x0, float y0, float x1, float y1)
+    {
+        if (x0 == x1)
+            return;
+        if (y0 >= 0 && y0 <= m_heightF && y1 >= 0 && y1 <= m_heightF)
+            addClampedEdge(x0, y0, x1, y1);
+        else
+            addCutEdge(x0, y0, x1, y1);
+    }
+    void addCutEdge(float x0, float y0, float x1, float y1);
+    void addClampedEdge(float x0, float y0, float x1, float y1);
+    // One column's share of an edge: from height ya to yb, d the signed
+    // width.
+    void addStep(int column, float ya, float yb, float d);
+    void splitCurve(const double *x, const double *y, int n);
+    // Rectangles of the completely filled rows [m_solidTop[c], solidEnd).
+    void buildFillRects(int solidEnd);
+
     int m_width = 0;
     int m_height = 0;
-    int m_stride = 0;
-    int m_words = 0;                        // bit words per row
-    std::vector<Cell> m_cells;              // zero outside the touched cells
-    std::vector<std::uint64_t> m_touched;   // one bit per touched cell
+    int m_stride = 0;  // cells per column: the rows and two spare ones below
+    float m_widthF = 0;
+    float m_heightF = 0;
+    // Stroke: per column the winding area each cell adds to the running sum
+    // down the column, and the rows touched.
+    std::vector<float> m_cells;
+    std::vector<int> m_cellTop;
+    std::vector<int> m_cellBottom;
+    std::vector<double> m_pathX;
+    std::vector<double> m_pathY;
+    std::vector<Segment> m_segments;
+    // Fill: the curve's pieces.
+    std::vector<Piece> m_pieces;
+    QRgb m_lineLevels[256];  // pixels by coverage level
+    QRgb m_fillLevels[256];
+    // First completely filled row per column (m_height: none), and the
+    // columns bucketed by it.
+    std::vector<int> m_solidTop;
+    std::vector<int> m_rowFirst;
+    std::vector<int> m_nextInRow;
+    // Runs of completely filled columns while rows are swept downwards.
+    std::vector<int> m_runEnd;
+    std::vector<int> m_runStart;
+    std::vector<int> m_runRectTop;
+    std::vector<char> m_joined;
+
+    QImage m_layer;
+    QVector<QRect> m_layerRects;
+    QVector<QRect> m_fillRects;
 };
-
-template <typename Sink>
-void CurveCoverage::resolveRow(int y, Sink &&sink)
-{
-    Cell *cells = m_cells.data() + static_cast<std::size_t>(y) * m_stride;
-    std::uint64_t *bits = m_touched.data() + static_cast<std::size_t>(y) * m_words;
-    float line = 0;
-    float fill = 0;
-    int next = 0;
-    for (int w = 0; w < m_words; ++w) {
-        std::uint64_t word = bits[w];
-        bits[w] = 0;
-        while (word) {
-            const int x = w * 64 + __builtin_ctzll(word);
-            word &= word - 1;
-            if (x >= m_width) {
-                cells[x] = Cell{0, 0};
-                continue;
-            }
-            if (x > next)
-                sink(next, x, coverage(line), coverage(fill));
-            line += cells[x].line;
-            fill += cells[x].fill;
-            cells[x] = Cell{0, 0};
-            sink(x, x + 1, coverage(line), coverage(fill));
-            next = x + 1;
-        }
-    }
-    if (next < m_width)
-        sink(next, m_width, coverage(line), coverage(fill));
-}
-
-// Adds the outline of a polyline stroked with a pen of the given half width,
-// square caps and bevel joins. Zero-length steps are skipped; a polyline
-// without length adds nothing.
-void addStrokeOutline(CurveCoverage &canvas, int layer, const double *x, const double *y, int n, double halfWidth);
