@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QTransform>
+#include <QtMath>
 
 #include "CurveRaster.h"
 
@@ -134,6 +135,7 @@ void CurveData::on_dataChanged(int, int, CurveInfo)
 void CurveData::setGeometry(int top, int bottomMargin, int left, int rightMargin, int plotWidth, int plotHeight,
                             int xmin, int xmax, int ymin, int ymax)
 {
+    m_labelCache.valid = false;
     m_top = top;
     m_bottomMargin = bottomMargin;
     m_left = left;
@@ -344,24 +346,25 @@ void CurveData::createColumns()
 
 bool CurveData::summedCurve(float *x, float *sum) const
 {
-    bool any = false;
-    for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
-        x[i] = 0;
-        sum[i] = 0;
-    }
+    std::fill(x, x + CURVE_COLUMN_COUNT, 0.0f);
+    std::fill(sum, sum + CURVE_COLUMN_COUNT, 0.0f);
+    const EQPointInfo *last = nullptr;
     for (const EQPointInfo *point : m_points) {
         // A point registered after the last layout has no columns yet.
         if (point->columnCount() < CURVE_COLUMN_COUNT)
             continue;
-        any = true;
+        last = point;
         const CurvePoint *columns = point->columns();
-        for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
-            x[i] = columns[i].x;
+        for (int i = 0; i < CURVE_COLUMN_COUNT; ++i)
             sum[i] += columns[i].gain;
-        }
     }
-    if (!any)
+    if (!last)
         return false;
+    // Every layout gives all points the same column x's; the last point's
+    // are taken.
+    const CurvePoint *columns = last->columns();
+    for (int i = 0; i < CURVE_COLUMN_COUNT; ++i)
+        x[i] = columns[i].x;
     const float lo = static_cast<float>(m_ymin);
     const float hi = static_cast<float>(m_ymax);
     for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
@@ -401,50 +404,102 @@ void CurveData::drawGrid(QPaintDevice *device, const QColor &gridColor, const QF
             painter.drawLine(m_left, bottom - tick->pixel(), m_left + m_plotWidth, bottom - tick->pixel());
     }
 
-    painter.setFont(font);
-    painter.setPen(textColor);
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int fontHeight = metrics.height();
-    const int ascent = metrics.ascent();
-    updateLabelCache(metrics, font, device->logicalDpiX(), device->logicalDpiY());
-    // Labels by their baseline: x labels centred under their tick, y labels
-    // right-aligned two pixels left of the plot.
-    int i = 0;
-    for (const CoordinatePointInfo *tick : m_xTicks) {
-        const LabelText &label = m_labelCache.labels.at(i++);
-        if (!tick->label().isEmpty())
-            painter.drawStaticText(QPointF(m_left + tick->pixel() - label.width / 2, bottom + fontHeight - ascent), label.text);
-    }
-    for (const CoordinatePointInfo *tick : m_yTicks) {
-        const LabelText &label = m_labelCache.labels.at(i++);
-        if (!tick->label().isEmpty())
-            painter.drawStaticText(QPointF(m_left - label.width - 2, bottom - tick->pixel() + ascent / 2 - ascent), label.text);
+    // Labels: from the cached strips where they can be laid on the device
+    // pixel for pixel, else drawn here.
+    const qreal dpr = device->devicePixelRatioF();
+    if (dpr >= 1 && dpr == std::floor(dpr)) {
+        updateLabelCache(device, font, textColor);
+        for (const LabelStrip &strip : m_labelCache.strips) {
+            if (!strip.image.isNull())
+                painter.drawImage(strip.origin, strip.image);
+        }
+    } else {
+        painter.setFont(font);
+        painter.setPen(textColor);
+        forEachLabel(QFontMetrics(font, device),
+                     [&painter](int, QPoint baseline, const QString &text) { painter.drawText(baseline, text); });
     }
 }
 
-void CurveData::updateLabelCache(const QFontMetrics &metrics, const QFont &font, int dpiX, int dpiY) const
+// Labels by their baseline: x labels (strip 0) centred under their tick, y
+// labels (strip 1) right-aligned two pixels left of the plot.
+template <typename Draw>
+void CurveData::forEachLabel(const QFontMetrics &metrics, Draw &&draw) const
+{
+    const int bottom = m_top + m_plotHeight;
+    for (const CoordinatePointInfo *tick : m_xTicks) {
+        if (!tick->label().isEmpty()) {
+            const int x = m_left + tick->pixel() - metrics.horizontalAdvance(tick->label()) / 2;
+            draw(0, QPoint(x, bottom + metrics.height()), tick->label());
+        }
+    }
+    for (const CoordinatePointInfo *tick : m_yTicks) {
+        if (!tick->label().isEmpty()) {
+            const int x = m_left - metrics.horizontalAdvance(tick->label()) - 2;
+            draw(1, QPoint(x, bottom - tick->pixel() + metrics.ascent() / 2), tick->label());
+        }
+    }
+}
+
+// The strips are laid at whole device pixels (an integer pixel ratio), so the
+// glyphs in them are rasterised exactly as on the device; they are drawn
+// over transparency and composited, which is how the raster engine blends
+// them anyway.
+void CurveData::updateLabelCache(QPaintDevice *device, const QFont &font, const QColor &color) const
 {
     LabelCache &cache = m_labelCache;
-    if (cache.valid && cache.font == font && cache.dpiX == dpiX && cache.dpiY == dpiY)
+    const int dpiX = device->logicalDpiX();
+    const int dpiY = device->logicalDpiY();
+    const qreal dpr = device->devicePixelRatioF();
+    // The device in painter coordinates; images and pixmaps report their
+    // size in device pixels.
+    QSize deviceSize(device->width(), device->height());
+    if (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap)
+        deviceSize = QSize(qFloor(deviceSize.width() / dpr), qFloor(deviceSize.height() / dpr));
+    if (cache.valid && cache.font == font && cache.color == color && cache.dpiX == dpiX && cache.dpiY == dpiY
+        && cache.dpr == dpr && cache.deviceSize == deviceSize)
         return;
-    cache.labels.clear();
-    cache.labels.reserve(m_xTicks.size() + m_yTicks.size());
-    auto add = [&](const CoordinatePointInfo *tick) {
-        LabelText label;
-        label.width = metrics.horizontalAdvance(tick->label());
-        label.text.setText(tick->label());
-        label.text.setTextFormat(Qt::PlainText);
-        label.text.prepare(QTransform(), font);
-        cache.labels.append(label);
-    };
-    for (const CoordinatePointInfo *tick : m_xTicks)
-        add(tick);
-    for (const CoordinatePointInfo *tick : m_yTicks)
-        add(tick);
     cache.font = font;
+    cache.color = color;
     cache.dpiX = dpiX;
     cache.dpiY = dpiY;
+    cache.dpr = dpr;
+    cache.deviceSize = deviceSize;
     cache.valid = true;
+
+    // Each strip holds its labels' lines of text with a margin of a line
+    // height all round, which no glyph overhangs, cut at the device's edges
+    // as the glyphs on the device are: glyphs that cross an edge are
+    // blended a little differently.
+    const QFontMetrics metrics(font, device);
+    const int margin = metrics.height();
+    QRect bounds[2];
+    forEachLabel(metrics, [&](int strip, QPoint baseline, const QString &text) {
+        const QRect line(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+                         metrics.height());
+        bounds[strip] |= line.adjusted(-margin, -margin, margin, margin);
+    });
+    QPainter painters[2];
+    for (int i = 0; i < 2; ++i) {
+        bounds[i] &= QRect(QPoint(0, 0), deviceSize);
+        LabelStrip &strip = cache.strips[i];
+        strip.origin = bounds[i].topLeft();
+        strip.image = QImage();
+        if (bounds[i].isEmpty())
+            continue;
+        strip.image = QImage(bounds[i].size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        strip.image.setDevicePixelRatio(dpr);
+        strip.image.setDotsPerMeterX(qRound(dpiX / 0.0254));
+        strip.image.setDotsPerMeterY(qRound(dpiY / 0.0254));
+        strip.image.fill(Qt::transparent);
+        painters[i].begin(&strip.image);
+        painters[i].translate(-strip.origin);
+        painters[i].setFont(font);
+        painters[i].setPen(color);
+    }
+    forEachLabel(metrics, [&](int strip, QPoint baseline, const QString &text) {
+        painters[strip].drawText(baseline, text);
+    });
 }
 
 namespace {

@@ -3,11 +3,12 @@
 // and the painting of the grid and of the summed curve.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QStaticText>
+#include <QImage>
 #include <QVector>
 
 #include "CoordinatePointInfo.h"
@@ -15,7 +16,6 @@
 #include "EQPointInfo.h"
 #include "FilterShapes.h"
 
-class QColor;
 class QFontMetrics;
 class QPaintDevice;
 class PushButtonEQ;
@@ -160,22 +160,30 @@ public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);
 
 private:
-    // Laid-out axis labels, kept between paints while ticks, font and
-    // resolution stay the same.
-    struct LabelText {
-        QStaticText text;
-        int width = 0;
+    // The axis labels as drawn, kept between paints while geometry, ticks,
+    // font, colour and resolution stay the same: two transparent strips
+    // (the x labels under the plot, the y labels left of it) composited
+    // over the grid.
+    struct LabelStrip {
+        QImage image;
+        QPoint origin;  // top-left in the graph's pixels
     };
     struct LabelCache {
-        QVector<LabelText> labels;  // x ticks, then y ticks
+        LabelStrip strips[2];
         QFont font;
+        QColor color;
         int dpiX = 0;
         int dpiY = 0;
+        qreal dpr = 0;
+        QSize deviceSize;
         bool valid = false;
     };
 
     double passFrequencyX(int pointId, float fallbackHz) const;
-    void updateLabelCache(const QFontMetrics &metrics, const QFont &font, int dpiX, int dpiY) const;
+    // Calls draw(position, text) for every label, position its baseline.
+    template <typename Draw>
+    void forEachLabel(const QFontMetrics &metrics, Draw &&draw) const;
+    void updateLabelCache(QPaintDevice *device, const QFont &font, const QColor &color) const;
 
     int m_group = 0;
     int m_widgetNum;

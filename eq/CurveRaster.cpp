@@ -59,6 +59,20 @@ double bandBelow(double xa, double ya, double xb, double yb, double a, double b)
     return width * (area(tb) - area(ta)) / (tb - ta);
 }
 
+// The same for a whole pixel row, the piece's ends given relative to the
+// row's top.
+inline float rowBelow(float width, float ta, float tb)
+{
+    auto area = [](float t) { return t <= 0.0f ? t : (t >= 1.0f ? 0.5f : t - 0.5f * t * t); };
+    const float dt = tb - ta;
+    if (std::fabs(dt) < 1e-3f) {
+        // Nearly level: the height at the middle, exact but at a kink.
+        const float t = 0.5f * (ta + tb);
+        return width * (t <= 0.0f ? 1.0f : (t >= 1.0f ? 0.0f : 1.0f - t));
+    }
+    return width * (area(tb) - area(ta)) / dt;
+}
+
 }  // namespace
 
 void CurveRaster::resize(int width, int height)
@@ -162,28 +176,35 @@ void CurveRaster::addClampedEdge(float x0, float y0, float x1, float y1)
     }
 }
 
-void CurveRaster::addStep(int column, float y0, float y1, float d)
+void CurveRaster::addOutlineEdges()
 {
-    // y is never negative here, so truncation floors.
-    const float ya = std::min(y0, y1);
-    const float yb = std::max(y0, y1);
+    const float *ox = m_outlineX.data();
+    const float *oy = m_outlineY.data();
+    const int count = static_cast<int>(m_outlineX.size());
+    const float h = m_heightF;
+    for (int k = 0; k < count; ++k) {
+        const int j = k + 1 < count ? k + 1 : 0;
+        const float x0 = ox[k];
+        const float y0 = oy[k];
+        const float x1 = ox[j];
+        const float y1 = oy[j];
+        if (x0 == x1)
+            continue;  // adds nothing down the columns
+        if (y0 >= 0 && y0 <= h && y1 >= 0 && y1 <= h)
+            addClampedEdge(x0, y0, x1, y1);
+        else
+            addCutEdge(x0, y0, x1, y1);
+    }
+}
+
+void CurveRaster::addTallStep(int column, float ya, float yb, float d)
+{
     const int yai = static_cast<int>(ya);
     const float yaFloor = static_cast<float>(yai);
-    float *cells = m_cells.data() + static_cast<std::size_t>(column) * m_stride;
-    if (yai < m_cellTop[column])
-        m_cellTop[column] = yai;
-    if (yb <= yaFloor + 1.0f) {
-        // Within one pixel row.
-        if (yai + 1 > m_cellBottom[column])
-            m_cellBottom[column] = yai + 1;
-        const float area = d * (0.5f * (y0 + y1) - yaFloor);
-        cells[yai] += d - area;
-        cells[yai + 1] += area;
-        return;
-    }
     const int ybi = static_cast<int>(yb) + (yb > static_cast<float>(static_cast<int>(yb)) ? 1 : 0);
     if (ybi > m_cellBottom[column])
         m_cellBottom[column] = ybi;
+    float *cells = m_cells.data() + static_cast<std::size_t>(column) * m_stride;
     const float s = 1.0f / (yb - ya);
     const float yaf = ya - yaFloor;
     const float a0 = 0.5f * s * (1.0f - yaf) * (1.0f - yaf);
@@ -236,23 +257,13 @@ void CurveRaster::addStrokeOutline(const double *x, const double *y, int n, doub
     const Segment *seg = m_segments.data();
     auto turn = [seg](int a, int b) { return seg[a].dx * seg[b].dy - seg[a].dy * seg[b].dx; };
 
-    float firstX = 0;
-    float firstY = 0;
-    float lastX = 0;
-    float lastY = 0;
-    bool started = false;
-    auto to = [&](double vx, double vy) {
-        const float fx = static_cast<float>(vx);
-        const float fy = static_cast<float>(vy);
-        if (started) {
-            addEdge(lastX, lastY, fx, fy);
-        } else {
-            firstX = fx;
-            firstY = fy;
-            started = true;
-        }
-        lastX = fx;
-        lastY = fy;
+    std::vector<float> &ox = m_outlineX;
+    std::vector<float> &oy = m_outlineY;
+    ox.clear();
+    oy.clear();
+    auto to = [&ox, &oy](double vx, double vy) {
+        ox.push_back(static_cast<float>(vx));
+        oy.push_back(static_cast<float>(vy));
     };
 
     // Forward along the +normal side. At an inner join the outline runs
@@ -280,10 +291,10 @@ void CurveRaster::addStrokeOutline(const double *x, const double *y, int n, doub
             to(px[i] - seg[i - 1].nx, py[i] - seg[i - 1].ny);
         }
     }
-    // Square start cap, and back to the first point.
+    // Square start cap.
     to(px[0] - seg[0].nx - seg[0].dx * halfWidth, py[0] - seg[0].ny - seg[0].dy * halfWidth);
     to(px[0] + seg[0].nx - seg[0].dx * halfWidth, py[0] + seg[0].ny - seg[0].dy * halfWidth);
-    addEdge(lastX, lastY, firstX, firstY);
+    addOutlineEdges();
 }
 
 // ---------------------------------------------------------------- fill
@@ -423,8 +434,15 @@ void CurveRaster::render(const double *x, const double *y, int n, int width, int
         auto fillAt = [&](int r) {
             if (r < partialTop)
                 return 0.0f;
-            if (r < partialEnd)
-                return bandFill(r, std::min(r + 1.0, floorY));
+            if (r < partialEnd) {
+                if (r + 1.0 > floorY)
+                    return bandFill(r, floorY);
+                float sum = 0;
+                for (const Piece *p = first; p != last; ++p)
+                    sum += rowBelow(static_cast<float>(p->xb - p->xa), static_cast<float>(p->ya - r),
+                                    static_cast<float>(p->yb - r));
+                return coverage(sum);
+            }
             if (r < solidEnd)
                 return full;
             return r < fillEnd ? floorValue : 0.0f;

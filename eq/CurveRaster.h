@@ -16,6 +16,7 @@
 // passes through are partly covered, the rows below it completely.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include <QImage>
@@ -73,22 +74,37 @@ private:
     };
 
     void resize(int width, int height);
-    // The stroke's outline, one closed polygon, edge by edge.
+    // The stroke's outline, one closed polygon.
     void addStrokeOutline(const double *x, const double *y, int n, double halfWidth);
-    void addEdge(float x0, float y0, float x1, float y1)
-    {
-        if (x0 == x1)
-            return;
-        if (y0 >= 0 && y0 <= m_heightF && y1 >= 0 && y1 <= m_heightF)
-            addClampedEdge(x0, y0, x1, y1);
-        else
-            addCutEdge(x0, y0, x1, y1);
-    }
+    // Accumulates the edges of the closed polygon in m_outlineX/Y.
+    void addOutlineEdges();
+    // An edge that leaves [0, height] vertically.
     void addCutEdge(float x0, float y0, float x1, float y1);
     void addClampedEdge(float x0, float y0, float x1, float y1);
-    // One column's share of an edge: from height ya to yb, d the signed
-    // width.
-    void addStep(int column, float ya, float yb, float d);
+    // One column's share of an edge, from height y0 to y1 (both within
+    // [0, height]); d is its signed width.
+    void addStep(int column, float y0, float y1, float d)
+    {
+        const float ya = std::min(y0, y1);
+        const float yb = std::max(y0, y1);
+        // y is never negative here, so truncation floors.
+        const int row = static_cast<int>(ya);
+        const float rowTop = static_cast<float>(row);
+        if (row < m_cellTop[column])
+            m_cellTop[column] = row;
+        if (yb <= rowTop + 1.0f) {
+            // Within one pixel row.
+            if (row + 1 > m_cellBottom[column])
+                m_cellBottom[column] = row + 1;
+            float *cells = m_cells.data() + static_cast<std::size_t>(column) * m_stride + row;
+            const float area = d * (0.5f * (y0 + y1) - rowTop);
+            cells[0] += d - area;
+            cells[1] += area;
+        } else {
+            addTallStep(column, ya, yb, d);
+        }
+    }
+    void addTallStep(int column, float ya, float yb, float d);
     void splitCurve(const double *x, const double *y, int n);
     // Rectangles of the completely filled rows [m_solidTop[c], solidEnd).
     void buildFillRects(int solidEnd);
@@ -106,6 +122,8 @@ private:
     std::vector<double> m_pathX;
     std::vector<double> m_pathY;
     std::vector<Segment> m_segments;
+    std::vector<float> m_outlineX;
+    std::vector<float> m_outlineY;
     // Fill: the curve's pieces.
     std::vector<Piece> m_pieces;
     QRgb m_lineLevels[256];  // pixels by coverage level
