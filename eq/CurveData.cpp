@@ -391,9 +391,20 @@ void CurveData::drawGrid(QPaintDevice *device, const QColor &gridColor, const QF
     const int bottom = m_top + m_plotHeight;
     if (device->devicePixelRatioF() == 1.0) {
         // One-pixel rectangles: the same pixels as a 1-pixel pen with square
-        // caps, without the raster engine's stroking cost.
-        for (const CoordinatePointInfo *tick : m_xTicks)
-            painter.fillRect(QRect(m_left + tick->pixel(), m_top, 1, m_plotHeight + 1), gridColor);
+        // caps, without the raster engine's stroking cost. An opaque colour's
+        // vertical lines are copies of one column image, which the raster
+        // engine lays faster than it fills a rectangle one pixel wide.
+        if (gridColor.alpha() == 255) {
+            if (m_gridColumn.height() != m_plotHeight + 1 || m_gridColumn.pixel(0, 0) != gridColor.rgba()) {
+                m_gridColumn = QImage(1, m_plotHeight + 1, QImage::Format_RGB32);
+                m_gridColumn.fill(gridColor);
+            }
+            for (const CoordinatePointInfo *tick : m_xTicks)
+                painter.drawImage(QPoint(m_left + tick->pixel(), m_top), m_gridColumn);
+        } else {
+            for (const CoordinatePointInfo *tick : m_xTicks)
+                painter.fillRect(QRect(m_left + tick->pixel(), m_top, 1, m_plotHeight + 1), gridColor);
+        }
         for (const CoordinatePointInfo *tick : m_yTicks)
             painter.fillRect(QRect(m_left, bottom - tick->pixel(), m_plotWidth + 1, 1), gridColor);
     } else {
@@ -527,11 +538,15 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
     const QRect clip(QPoint(m_left, m_top + 1), QPoint(m_left + m_plotWidth - 1, m_top + m_plotHeight - 2));
     if (clip.isEmpty())
         return;
+    // In device pixels, with the edges rounded as the raster engine rounds a
+    // clip rectangle.
     const qreal dpr = device->devicePixelRatioF();
-    const int x0 = static_cast<int>(std::floor(clip.left() * dpr));
-    const int y0 = static_cast<int>(std::floor(clip.top() * dpr));
-    const int width = static_cast<int>(std::ceil((clip.right() + 1) * dpr)) - x0;
-    const int height = static_cast<int>(std::ceil((clip.bottom() + 1) * dpr)) - y0;
+    const int x0 = qRound(clip.left() * dpr);
+    const int y0 = qRound(clip.top() * dpr);
+    const int width = qRound((clip.right() + 1) * dpr) - x0;
+    const int height = qRound((clip.bottom() + 1) * dpr) - y0;
+    if (width <= 0 || height <= 0)
+        return;
 
     // The path: the column x's at the summed gains, in device pixels of the
     // canvas. Inner points of a level stretch lie on the line between their

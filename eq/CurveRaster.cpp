@@ -379,9 +379,16 @@ void CurveRaster::render(const double *x, const double *y, int n, int width, int
     for (int c = 0; c < W; ++c) {
         float *lineCells = m_cells.data() + static_cast<std::size_t>(c) * m_stride;
         const int cellTop = m_cellTop[c];
-        // The stroke's last row that may be covered: below its last touched
-        // cell the running sum is back at zero.
-        const int lineEnd = std::min(m_cellBottom[c], H - 1) + 1;
+        // The stroke's rows end after its last covered one.
+        int lineEnd = 0;
+        {
+            float sum = 0;
+            for (int r = cellTop, last = std::min(m_cellBottom[c], H - 1); r <= last; ++r) {
+                sum += lineCells[r];
+                if (coverage(sum) != 0)
+                    lineEnd = r + 1;
+            }
+        }
 
         // Fill: the pieces of the curve over [c, c+1); the rows they pass
         // through are partly covered, the rows below them completely.

@@ -11,8 +11,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include "CurveData.h"
+#include "CurveRaster.h"
 
 namespace {
 
@@ -135,6 +137,13 @@ private slots:
     void drawCurveMatchesPainterPath_data();
     void drawCurveMatchesPainterPath();
     void drawGridMatchesPainterLinesAndText();
+
+    // curve raster
+    void rasterLevelCurve_data();
+    void rasterLevelCurve();
+    void rasterDrawsNothing_data();
+    void rasterDrawsNothing();
+    void rasterCurveAboveCanvasFillsIt();
 };
 
 // ---------------------------------------------------------------- points
@@ -789,25 +798,38 @@ ImageDifference compareImages(const QImage &a, const QImage &b)
 void TestEqCurveData::drawCurveMatchesPainterPath_data()
 {
     QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("width");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<bool>("fill");
 
-    QTest::newRow("flat") << "flat" << 1.0 << true;
-    QTest::newRow("bands") << "bands" << 1.0 << true;
-    QTest::newRow("bands, line only") << "bands" << 1.0 << false;
-    QTest::newRow("sharp peaks and cuts") << "sharp" << 1.0 << true;
-    QTest::newRow("crossovers") << "pass" << 1.0 << true;
-    QTest::newRow("clamped") << "clamped" << 1.0 << true;
-    QTest::newRow("bands at ratio 2") << "bands" << 2.0 << true;
+    QTest::newRow("flat") << "flat" << PLOT_DESIGN_WIDTH << 1.0 << true;
+    QTest::newRow("bands") << "bands" << PLOT_DESIGN_WIDTH << 1.0 << true;
+    QTest::newRow("bands, line only") << "bands" << PLOT_DESIGN_WIDTH << 1.0 << false;
+    QTest::newRow("sharp peaks and cuts") << "sharp" << PLOT_DESIGN_WIDTH << 1.0 << true;
+    QTest::newRow("crossovers") << "pass" << PLOT_DESIGN_WIDTH << 1.0 << true;
+    QTest::newRow("clamped") << "clamped" << PLOT_DESIGN_WIDTH << 1.0 << true;
+    QTest::newRow("bands at ratio 2") << "bands" << PLOT_DESIGN_WIDTH << 2.0 << true;
+    QTest::newRow("crossovers at ratio 2, line only") << "pass" << PLOT_DESIGN_WIDTH << 2.0 << false;
+    QTest::newRow("bands at ratio 1.5") << "bands" << PLOT_DESIGN_WIDTH << 1.5 << true;
+    QTest::newRow("clamped at ratio 1.25") << "clamped" << PLOT_DESIGN_WIDTH << 1.25 << true;
+    // Several curve points per pixel column.
+    QTest::newRow("bands, narrow graph") << "bands" << 300 << 1.0 << true;
+    QTest::newRow("sharp peaks, narrow graph") << "sharp" << 300 << 1.0 << true;
+    // Several pixel columns per curve step.
+    QTest::newRow("bands at full HD") << "bands" << 1920 << 1.0 << true;
+    QTest::newRow("sharp peaks at full HD") << "sharp" << 1920 << 1.0 << true;
+    QTest::newRow("clamped at full HD, line only") << "clamped" << 1920 << 1.0 << false;
 }
 
 void TestEqCurveData::drawCurveMatchesPainterPath()
 {
     QFETCH(QString, setup);
+    QFETCH(int, width);
     QFETCH(qreal, ratio);
     QFETCH(bool, fill);
 
-    auto curve = makeChannel();
+    const int height = PLOT_DESIGN_HEIGHT * width / PLOT_DESIGN_WIDTH;
+    auto curve = makeChannel(width, height);
     if (setup == "bands") {
         for (int k = 1; k <= BANDS; ++k)
             curve->setPoint(k, band(20.0f * std::pow(1.25f, k), float(k % 7) - 3.0f, 2.0f));
@@ -827,8 +849,7 @@ void TestEqCurveData::drawCurveMatchesPainterPath()
         curve->setPoint(4, band(8000, -12, 0.5f));
     }
 
-    QImage background(int(PLOT_DESIGN_WIDTH * ratio), int(PLOT_DESIGN_HEIGHT * ratio),
-                      QImage::Format_ARGB32_Premultiplied);
+    QImage background(int(width * ratio), int(height * ratio), QImage::Format_ARGB32_Premultiplied);
     background.setDevicePixelRatio(ratio);
     background.fill(QColor(87, 86, 92));
     const QImage reference = referenceCurve(*curve, background, fill);
@@ -840,39 +861,209 @@ void TestEqCurveData::drawCurveMatchesPainterPath()
     const ImageDifference d = compareImages(image, reference);
     QVERIFY2(d.largest <= 3, qPrintable(QString::number(d.largest)));
     QCOMPARE(d.pixelsOff, 0);
+
+    // The next paint starts from a clean slate: the same pixels again.
+    QImage again = background;
+    curve->drawCurve(&again, LINE, FILL, fill);
+    QCOMPARE(again, image);
+}
+
+// Grid lines with a 1-pixel pen and labels by their baseline, as QPainter
+// draws them.
+QImage referenceGrid(const CurveData &curve, const QImage &background, const QFont &font, const QColor &text)
+{
+    QImage image = background;
+    QPainter painter(&image);
+    painter.setPen(QPen(QBrush(GRID), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const int l = curve.left(), t = curve.top(), w = curve.plotWidth(), b = t + curve.plotHeight();
+    for (const CoordinatePointInfo *tick : curve.xTicks())
+        painter.drawLine(l + tick->pixel(), t, l + tick->pixel(), b);
+    for (const CoordinatePointInfo *tick : curve.yTicks())
+        painter.drawLine(l, b - tick->pixel(), l + w, b - tick->pixel());
+    painter.setFont(font);
+    painter.setPen(text);
+    const QFontMetrics m = painter.fontMetrics();
+    for (const CoordinatePointInfo *tick : curve.xTicks())
+        painter.drawText(l + tick->pixel() - m.horizontalAdvance(tick->label()) / 2, b + m.height(), tick->label());
+    for (const CoordinatePointInfo *tick : curve.yTicks())
+        painter.drawText(l - m.horizontalAdvance(tick->label()) - 2, b - tick->pixel() + m.ascent() / 2, tick->label());
+    return image;
 }
 
 void TestEqCurveData::drawGridMatchesPainterLinesAndText()
 {
-    auto curve = makeChannel();
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(8);
-    font.setWeight(50);
-    QImage reference = blankImage();
-    {
-        // Lines with a 1-pixel pen and labels by their baseline.
-        QPainter painter(&reference);
-        painter.setPen(QPen(QBrush(GRID), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        const int l = curve->left(), t = curve->top(), w = curve->plotWidth(), b = t + curve->plotHeight();
-        for (const CoordinatePointInfo *tick : curve->xTicks())
-            painter.drawLine(l + tick->pixel(), t, l + tick->pixel(), b);
-        for (const CoordinatePointInfo *tick : curve->yTicks())
-            painter.drawLine(l, b - tick->pixel(), l + w, b - tick->pixel());
-        painter.setFont(font);
-        painter.setPen(TEXT);
-        const QFontMetrics m = painter.fontMetrics();
-        for (const CoordinatePointInfo *tick : curve->xTicks())
-            painter.drawText(l + tick->pixel() - m.horizontalAdvance(tick->label()) / 2, b + m.height(), tick->label());
-        for (const CoordinatePointInfo *tick : curve->yTicks())
-            painter.drawText(l - m.horizontalAdvance(tick->label()) - 2, b - tick->pixel() + m.ascent() / 2, tick->label());
+    // One curve through a sequence of paints: the kept labels follow every
+    // change of layout, font, colour and pixel ratio.
+    struct Paint {
+        const char *name;
+        int width;
+        qreal ratio;
+        int pointSize;
+        QColor text;
+    };
+    const Paint paints[] = {
+        {"design size", PLOT_DESIGN_WIDTH, 1, 8, TEXT},
+        {"again, from the kept labels", PLOT_DESIGN_WIDTH, 1, 8, TEXT},
+        {"larger font", PLOT_DESIGN_WIDTH, 1, 10, TEXT},
+        {"other colour", PLOT_DESIGN_WIDTH, 1, 10, QColor(255, 0, 0)},
+        {"full HD", 1920, 1, 15, TEXT},
+        {"ratio 2", PLOT_DESIGN_WIDTH, 2, 8, TEXT},
+        {"design size once more", PLOT_DESIGN_WIDTH, 1, 8, TEXT},
+    };
+    CurveData curve(1);
+    for (const Paint &paint : paints) {
+        const int height = PLOT_DESIGN_HEIGHT * paint.width / PLOT_DESIGN_WIDTH;
+        curve.layoutPlot(paint.width, height);
+        if (paint.width == PLOT_DESIGN_WIDTH && paint.pointSize == 10)
+            curve.layoutPlot(paint.width, height);  // the same layout again
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(paint.pointSize);
+        font.setWeight(50);
+        QImage background(int(paint.width * paint.ratio), int(height * paint.ratio), QImage::Format_ARGB32_Premultiplied);
+        background.setDevicePixelRatio(paint.ratio);
+        background.fill(BACKGROUND);
+        QImage image = background;
+        curve.drawGrid(&image, GRID, font, paint.text);
+        QVERIFY2(image == referenceGrid(curve, background, font, paint.text), paint.name);
     }
-    QImage image = blankImage();
-    curve->drawGrid(&image, GRID, font, TEXT);
-    QCOMPARE(image, reference);
-    // Again from the label cache.
-    QImage again = blankImage();
-    curve->drawGrid(&again, GRID, font, TEXT);
-    QCOMPARE(again, reference);
+}
+
+// ---------------------------------------------------------------- curve raster
+
+namespace {
+
+const CurveRaster::Color RASTER_LINE{1, 0, 0, 1};        // opaque red
+const CurveRaster::Color RASTER_FILL{0, 0, 0.5f, 0.5f};  // half-transparent blue
+
+// Paints the raster's output over an opaque black image as the graph does,
+// after checking that its parts never overlap: a pixel the fill rectangles
+// cover is transparent in the layer, and the layer is transparent outside
+// its rectangles.
+bool composite(const CurveRaster &raster, QImage &image)
+{
+    const QImage &layer = raster.layer();
+    QRegion layerRegion;
+    for (const QRect &r : raster.layerRects())
+        layerRegion += r;
+    QRegion fillRegion;
+    for (const QRect &r : raster.fillRects())
+        fillRegion += r;
+    for (int y = 0; y < layer.height(); ++y) {
+        for (int x = 0; x < layer.width(); ++x) {
+            const bool transparent = layer.pixel(x, y) == 0;
+            if (!transparent && (fillRegion.contains(QPoint(x, y)) || !layerRegion.contains(QPoint(x, y))))
+                return false;
+        }
+    }
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 1, 0.5));
+    painter.drawRects(raster.fillRects());
+    for (const QRect &r : raster.layerRects())
+        painter.drawImage(r.topLeft(), layer, r);
+    return true;
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1
+           && std::abs(qBlue(a) - qBlue(b)) <= 1 && std::abs(qAlpha(a) - qAlpha(b)) <= 1;
+}
+
+}  // namespace
+
+void TestEqCurveData::rasterLevelCurve_data()
+{
+    QTest::addColumn<double>("floorY");
+    QTest::addColumn<double>("floorCover");  // of row 9
+
+    QTest::newRow("floor on the canvas bottom") << 10.0 << 1.0;
+    QTest::newRow("floor through the last row") << 9.5 << 0.5;
+}
+
+void TestEqCurveData::rasterLevelCurve()
+{
+    QFETCH(double, floorY);
+    QFETCH(double, floorCover);
+
+    // A level curve at y = 5 across a 20 x 10 canvas (its caps cut off):
+    // the 2-pixel line covers rows 4 and 5, the fill rows 5 to the floor.
+    const double x[] = {-3, 8, 23};
+    const double y[] = {5, 5, 5};
+    CurveRaster raster;
+    for (int paint = 0; paint < 2; ++paint) {
+        raster.render(x, y, 3, 20, 10, 1.0, true, floorY, RASTER_LINE, RASTER_FILL);
+        QImage image(20, 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QVERIFY(composite(raster, image));
+        raster.clearLayer();
+        const QRgb fillOverBlack = qRgba(0, 0, 128, 255);
+        const QRgb rows[] = {qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(255, 0, 0),
+                             qRgb(127, 0, 128), fillOverBlack, fillOverBlack, fillOverBlack,
+                             qRgb(0, 0, int(255 * 0.5 * floorCover + 0.5))};
+        for (int row = 0; row < 10; ++row) {
+            for (int column : {0, 7, 8, 19})
+                QVERIFY2(near(image.pixel(column, row), rows[row]), qPrintable(QStringLiteral("row %1 column %2: %3")
+                                                                                   .arg(row).arg(column)
+                                                                                   .arg(image.pixel(column, row), 8, 16)));
+        }
+        // Nothing is left in the layer for the next paint.
+        QVERIFY(raster.layerRects().isEmpty());
+        for (int row = 0; row < 10; ++row) {
+            for (int column = 0; column < 20; ++column)
+                QCOMPARE(raster.layer().pixel(column, row), 0u);
+        }
+    }
+}
+
+void TestEqCurveData::rasterDrawsNothing_data()
+{
+    QTest::addColumn<QVector<double>>("x");
+    QTest::addColumn<QVector<double>>("y");
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<double>("floorY");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QVector<double> xs{0, 10, 20};
+    const QVector<double> ys{2, 5, 3};
+    QTest::newRow("not-a-number x") << QVector<double>{0, nan, 20} << ys << QSize(20, 10) << 10.0;
+    QTest::newRow("infinite y") << xs << QVector<double>{2, inf, 3} << QSize(20, 10) << 10.0;
+    QTest::newRow("infinite floor") << xs << ys << QSize(20, 10) << inf;
+    QTest::newRow("one point") << QVector<double>{5} << QVector<double>{5} << QSize(20, 10) << 10.0;
+    QTest::newRow("no width") << xs << ys << QSize(0, 10) << 10.0;
+    QTest::newRow("no height") << xs << ys << QSize(20, 0) << 10.0;
+    QTest::newRow("below the canvas") << xs << QVector<double>{30, 40, 30} << QSize(20, 10) << 10.0;
+    QTest::newRow("right of the canvas") << QVector<double>{25, 30, 40} << ys << QSize(20, 10) << 10.0;
+}
+
+void TestEqCurveData::rasterDrawsNothing()
+{
+    QFETCH(QVector<double>, x);
+    QFETCH(QVector<double>, y);
+    QFETCH(QSize, canvas);
+    QFETCH(double, floorY);
+
+    CurveRaster raster;
+    raster.render(x.constData(), y.constData(), x.size(), canvas.width(), canvas.height(), 1.0, true, floorY,
+                  RASTER_LINE, RASTER_FILL);
+    QVERIFY(raster.fillRects().isEmpty());
+    QVERIFY(raster.layerRects().isEmpty());
+}
+
+void TestEqCurveData::rasterCurveAboveCanvasFillsIt()
+{
+    // The line is cut off above; the fill covers the whole canvas in
+    // rectangles, and nothing goes through the layer.
+    const double x[] = {0, 10, 20};
+    const double y[] = {-4, -6, -4};
+    CurveRaster raster;
+    raster.render(x, y, 3, 20, 10, 1.0, true, 10, RASTER_LINE, RASTER_FILL);
+    QRegion covered;
+    for (const QRect &r : raster.fillRects())
+        covered += r;
+    QCOMPARE(covered, QRegion(0, 0, 20, 10));
+    QVERIFY(raster.layerRects().isEmpty());
 }
 
 QTEST_MAIN(TestEqCurveData)
