@@ -391,20 +391,9 @@ void CurveData::drawGrid(QPaintDevice *device, const QColor &gridColor, const QF
     const int bottom = m_top + m_plotHeight;
     if (device->devicePixelRatioF() == 1.0) {
         // One-pixel rectangles: the same pixels as a 1-pixel pen with square
-        // caps, without the raster engine's stroking cost. An opaque colour's
-        // vertical lines are copies of one column image, which the raster
-        // engine lays faster than it fills a rectangle one pixel wide.
-        if (gridColor.alpha() == 255) {
-            if (m_gridColumn.height() != m_plotHeight + 1 || m_gridColumn.pixel(0, 0) != gridColor.rgba()) {
-                m_gridColumn = QImage(1, m_plotHeight + 1, QImage::Format_RGB32);
-                m_gridColumn.fill(gridColor);
-            }
-            for (const CoordinatePointInfo *tick : m_xTicks)
-                painter.drawImage(QPoint(m_left + tick->pixel(), m_top), m_gridColumn);
-        } else {
-            for (const CoordinatePointInfo *tick : m_xTicks)
-                painter.fillRect(QRect(m_left + tick->pixel(), m_top, 1, m_plotHeight + 1), gridColor);
-        }
+        // caps, without the raster engine's stroking cost.
+        for (const CoordinatePointInfo *tick : m_xTicks)
+            painter.fillRect(QRect(m_left + tick->pixel(), m_top, 1, m_plotHeight + 1), gridColor);
         for (const CoordinatePointInfo *tick : m_yTicks)
             painter.fillRect(QRect(m_left, bottom - tick->pixel(), m_plotWidth + 1, 1), gridColor);
     } else {

@@ -205,5 +205,4 @@ private:
     QList<CoordinatePointInfo *> m_yTicks;
     InfoShowGroup *m_infoGroup = nullptr;
     mutable LabelCache m_labelCache;
-    mutable QImage m_gridColumn;  // one vertical grid line
 };

@@ -1,6 +1,7 @@
 // One drag step of the EQ graph: a band of a channel in a link group of four
 // is moved, every member recomputes that band's shape, and the visible graph
-// sums its 33 points and paints grid and curve. Goal: well under 1 ms.
+// sums its 33 points and paints grid and curve. Goal: under 1 ms at the
+// design width and at full-HD width.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -162,6 +163,36 @@ void BM_Paint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Paint)->Arg(996)->Arg(1920)->Unit(benchmark::kMicrosecond);
+
+// The parts of a paint: the grid with its labels, and the summed curve.
+void BM_Grid(benchmark::State &state)
+{
+    const int width = static_cast<int>(state.range(0));
+    CurveDataManager m;
+    buildGroup(m, width);
+    QImage image(width, heightFor(width), QImage::Format_ARGB32_Premultiplied);
+    image.fill(BACKGROUND);
+    const QFont font = axisFont(width);
+    for (auto _ : state) {
+        m.drawGrid(&image, 1, COLOR_GRID, font, COLOR_AXIS_TEXT);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Grid)->Arg(996)->Arg(1920)->Unit(benchmark::kMicrosecond);
+
+void BM_Curve(benchmark::State &state)
+{
+    const int width = static_cast<int>(state.range(0));
+    CurveDataManager m;
+    buildGroup(m, width);
+    QImage image(width, heightFor(width), QImage::Format_ARGB32_Premultiplied);
+    image.fill(BACKGROUND);
+    for (auto _ : state) {
+        m.drawCurve(&image, 1, COLOR_CURVE_LINE, COLOR_CURVE_FILL, true);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Curve)->Arg(996)->Arg(1920)->Unit(benchmark::kMicrosecond);
 
 void BM_Layout(benchmark::State &state)
 {
