@@ -11,7 +11,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
-#include <QTransform>
 #include <QtMath>
 
 #include "CurveRaster.h"
@@ -565,8 +564,7 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
         painter.scale(1 / dpr, 1 / dpr);
         const QPoint origin(x0, y0);
         if (!raster.fillRects().isEmpty()) {
-            static thread_local QVector<QRect> rects;
-            rects = raster.fillRects();
+            QVector<QRect> rects = raster.fillRects();
             for (QRect &r : rects)
                 r.translate(origin);
             painter.setPen(Qt::NoPen);

@@ -7,8 +7,8 @@
 #include <QFont>
 #include <QList>
 #include <QMap>
-#include <QObject>
 #include <QImage>
+#include <QObject>
 #include <QVector>
 
 #include "CoordinatePointInfo.h"

@@ -6,6 +6,10 @@
 
 namespace {
 
+constexpr double COORDINATE_LIMIT = 1e6;
+// Larger canvases (the cells alone take four bytes a pixel) draw nothing.
+constexpr qint64 MAX_CANVAS_PIXELS = qint64(1) << 26;
+
 // Sums carry rounding noise far below one 8-bit step: coverage within 1/512
 // of 0 or 1 is snapped there.
 constexpr float SNAP = 1.0f / 512;
@@ -336,13 +340,23 @@ void CurveRaster::render(const double *x, const double *y, int n, int width, int
     m_fillRects.clear();
     if (width <= 0 || height <= 0 || n < 1)
         return;
+    // Coordinates far beyond any canvas would overflow the single-precision
+    // outline; they, and non-finite ones, draw nothing.
+    auto sane = [](double v) { return std::fabs(v) <= COORDINATE_LIMIT; };
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+        if (!sane(x[i]) || !sane(y[i]))
             return;
     }
-    if (!std::isfinite(halfWidth) || (fill && !std::isfinite(floorY)))
+    if (!sane(halfWidth) || (fill && !sane(floorY)))
+        return;
+    if (static_cast<qint64>(width) * height > MAX_CANVAS_PIXELS)
         return;
     resize(width, height);
+    if (m_layer.isNull()) {
+        // Out of memory: start afresh next time.
+        m_width = m_height = 0;
+        return;
+    }
     const int W = m_width;
     const int H = m_height;
     if (halfWidth > 0)

@@ -36,7 +36,8 @@ public:
     // decrease) and the pen's half width. With fill, the area between the
     // curve and the line y = floorY, from x[0] to x[n-1], is filled; the fill
     // is painted over the line. Whatever lies outside the canvas is cut off.
-    // Non-finite coordinates draw nothing.
+    // Non-finite coordinates, and any beyond a million pixels, draw nothing;
+    // so does a canvas of more than 2^26 pixels.
     void render(const double *x, const double *y, int n, int width, int height, double halfWidth, bool fill,
                 double floorY, const Color &line, const Color &area);
 

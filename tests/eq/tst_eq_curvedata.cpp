@@ -1030,9 +1030,11 @@ void TestEqCurveData::rasterDrawsNothing_data()
     QTest::newRow("not-a-number x") << QVector<double>{0, nan, 20} << ys << QSize(20, 10) << 10.0;
     QTest::newRow("infinite y") << xs << QVector<double>{2, inf, 3} << QSize(20, 10) << 10.0;
     QTest::newRow("infinite floor") << xs << ys << QSize(20, 10) << inf;
+    QTest::newRow("huge y") << xs << QVector<double>{2, 1e300, 3} << QSize(20, 10) << 10.0;
     QTest::newRow("one point") << QVector<double>{5} << QVector<double>{5} << QSize(20, 10) << 10.0;
     QTest::newRow("no width") << xs << ys << QSize(0, 10) << 10.0;
     QTest::newRow("no height") << xs << ys << QSize(20, 0) << 10.0;
+    QTest::newRow("canvas too large") << xs << ys << QSize(1 << 14, 1 << 13) << 10.0;
     QTest::newRow("below the canvas") << xs << QVector<double>{30, 40, 30} << QSize(20, 10) << 10.0;
     QTest::newRow("right of the canvas") << QVector<double>{25, 30, 40} << ys << QSize(20, 10) << 10.0;
 }
