@@ -48,7 +48,7 @@ inline QRgb byteMul(QRgb x, unsigned a)
 
 // The part of the band of rows [a, b) that lies below a straight piece of the
 // curve, integrated over the piece's width.
-double bandBelow(double xa, double ya, double xb, double yb, double a, double b)
+double bandBelow(double width, double ya, double yb, double a, double b)
 {
     const double k = b - a;
     // With t the curve's depth into the band, the covered height is k above
@@ -57,7 +57,6 @@ double bandBelow(double xa, double ya, double xb, double yb, double a, double b)
     auto area = [k](double t) { return t <= 0 ? k * t : (t >= k ? 0.5 * k * k : k * t - 0.5 * t * t); };
     const double ta = ya - a;
     const double tb = yb - a;
-    const double width = xb - xa;
     if (std::fabs(tb - ta) < 1e-9)
         return width * height(0.5 * (ta + tb));
     return width * (area(tb) - area(ta)) / (tb - ta);
@@ -324,7 +323,7 @@ void CurveRaster::splitCurve(const double *x, const double *y, int n)
             const int column = static_cast<int>(a);
             const double b = std::min(end, column + 1.0);
             const double yb = b == xb ? y[i + 1] : y[i] + slope * (b - xa);
-            m_pieces.push_back({a, ya, b, yb, column});
+            m_pieces.push_back({static_cast<float>(b - a), static_cast<float>(ya), static_cast<float>(yb), column});
             a = b;
             ya = yb;
         }
@@ -407,11 +406,11 @@ void CurveRaster::render(const double *x, const double *y, int n, int width, int
         // Fill: the pieces of the curve over [c, c+1); the rows they pass
         // through are partly covered, the rows below them completely.
         const Piece *first = piece;
-        double covered = 0;  // width of the column inside the fill
-        double ymin = HUGE_VAL;
-        double ymax = -HUGE_VAL;
+        float covered = 0;  // width of the column inside the fill
+        float ymin = HUGE_VALF;
+        float ymax = -HUGE_VALF;
         for (; piece != piecesEnd && piece->column == c; ++piece) {
-            covered += piece->xb - piece->xa;
+            covered += piece->width;
             ymin = std::min(ymin, std::min(piece->ya, piece->yb));
             ymax = std::max(ymax, std::max(piece->ya, piece->yb));
         }
@@ -419,7 +418,7 @@ void CurveRaster::render(const double *x, const double *y, int n, int width, int
         auto bandFill = [first, last](double a, double b) {
             double sum = 0;
             for (const Piece *p = first; p != last; ++p)
-                sum += bandBelow(p->xa, p->ya, p->xb, p->yb, a, b);
+                sum += bandBelow(p->width, p->ya, p->yb, a, b);
             return coverage(static_cast<float>(sum));
         };
         int partialTop = fillEnd;
@@ -427,13 +426,13 @@ void CurveRaster::render(const double *x, const double *y, int n, int width, int
         float floorValue = 0;  // of the row the floor cuts, below the curve
         if (covered > 0) {
             // Clamped to be non-negative first, so truncation floors.
-            const double end = std::clamp(ymax, 0.0, static_cast<double>(fillEnd));
-            partialEnd = static_cast<int>(end) + (end > static_cast<int>(end) ? 1 : 0);
-            partialTop = static_cast<int>(std::clamp(ymin, 0.0, static_cast<double>(partialEnd)));
+            const float end = std::clamp(ymax, 0.0f, static_cast<float>(fillEnd));
+            partialEnd = static_cast<int>(end) + (end > static_cast<float>(static_cast<int>(end)) ? 1 : 0);
+            partialTop = static_cast<int>(std::clamp(ymin, 0.0f, static_cast<float>(partialEnd)));
             if (solidEnd < fillEnd && partialEnd <= solidEnd)
                 floorValue = bandFill(solidEnd, floorY);
         }
-        const float full = coverage(static_cast<float>(covered));
+        const float full = coverage(covered);
 
         // Rows with anything to show; the fill's complete rows below the
         // stroke go to the rectangles instead of the layer.
@@ -458,10 +457,10 @@ void CurveRaster::render(const double *x, const double *y, int n, int width, int
             if (r < partialEnd) {
                 if (r + 1.0 > floorY)
                     return bandFill(r, floorY);
+                const float top = static_cast<float>(r);
                 float sum = 0;
                 for (const Piece *p = first; p != last; ++p)
-                    sum += rowBelow(static_cast<float>(p->xb - p->xa), static_cast<float>(p->ya - r),
-                                    static_cast<float>(p->yb - r));
+                    sum += rowBelow(p->width, p->ya - top, p->yb - top);
                 return coverage(sum);
             }
             if (r < solidEnd)

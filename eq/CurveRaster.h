@@ -54,9 +54,10 @@ public:
     static constexpr int TILE = 32;
 
 private:
-    // A straight piece of the curve within one pixel column.
+    // A straight piece of the curve within one pixel column: its width and
+    // the heights at its ends.
     struct Piece {
-        double xa, ya, xb, yb;
+        float width, ya, yb;
         int column;
     };
     // Pen-sized normal and unit direction of one step of the stroked path.
