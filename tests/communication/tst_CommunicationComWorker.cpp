@@ -105,8 +105,8 @@ void tst_CommunicationComWorker::openFailureKeepsQueue()
     QCOMPARE(peer.device().frames(), QList<QByteArray>{statusRead()});
 }
 
-// The real 100 ms tick: four writes at least 200 ms apart, then the time-out
-// on the next send tick.
+// The real 100 ms tick: four writes, each resend on its own send tick, then
+// the time-out on the next send tick.
 void tst_CommunicationComWorker::silenceAtRealTick()
 {
     LogCapture log;
@@ -122,19 +122,39 @@ void tst_CommunicationComWorker::silenceAtRealTick()
     QElapsedTimer clock;
     clock.start();
     h.send(request);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 15000);
     const qint64 elapsed = clock.elapsed();
 
     QCOMPARE(request->status, COMMUNICATION_ERROR_TIMEOUT);
     QCOMPARE(request->tries, COMMUNICATION_MAX_TRIES);
     QCOMPARE(log.count("request COMMUNICATION_ERROR_TIMEOUT"), 1);
     QCOMPARE(log.count("msg len = "), COMMUNICATION_MAX_TRIES);
-    QCOMPARE(peer.device().frames().size(), COMMUNICATION_MAX_TRIES);
-    const QList<qint64> times = peer.device().frameTimes();
-    for (int i = 1; i < times.size(); ++i)
-        QVERIFY2(times.at(i) - times.at(i - 1) >= 180, qPrintable(QString::number(times.at(i) - times.at(i - 1))));
-    // Sent at once, resent three times, timed out one send period later.
-    QVERIFY2(elapsed >= 4 * 180, qPrintable(QString::number(elapsed)));
+    // The same frame each try, in order; nothing else went out.
+    const QList<QByteArray> frames = peer.device().frames();
+    QCOMPARE(frames.size(), COMMUNICATION_MAX_TRIES);
+    for (const QByteArray& frame : frames)
+        QCOMPARE(frame, statusRead());
+    // The rhythm where it is made, in the worker's own order of events: sent
+    // at once, then each resend and the time-out on a send tick ("222") of
+    // its own. Gaps are not timed at the peer: a tick that fires late
+    // shortens the next gap as seen there.
+    QStringList events;
+    bool started = false;
+    for (const QString& line : log.lines()) {
+        started = started || line == QLatin1String("111");
+        if (!started)
+            continue;
+        if (line == QLatin1String("111") || line == QLatin1String("222"))
+            events << line;
+        else if (line.startsWith(QLatin1String("msg len = ")))
+            events << QStringLiteral("send");
+        else if (line.startsWith(QLatin1String("request COMMUNICATION_ERROR_TIMEOUT")))
+            events << QStringLiteral("timeout");
+    }
+    const QStringList rhythm{"111", "send", "222", "send", "222", "send", "222", "send", "222", "timeout"};
+    QCOMPARE(events, rhythm);
+    // All of it well inside ten seconds, even under load.
+    QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
 }
 
 // New connection info keeps the queue: the head goes out through the new

@@ -57,32 +57,52 @@ void TestDeviceLimiter::cleanup()
 
 void TestDeviceLimiter::tenChangesAtRealInterval()
 {
-    // Make another parameter the last target first.
-    m_executor->on_dataChanged(makeLevel(2, -1.0f));
-    QCOMPARE(m_sink->count(), 1);
     QCOMPARE(m_executor->limitInterval(), LIMIT_INTERVAL_MS);
+    // Whether the held value's timer was armed by the second change (and
+    // never restarted) is decided without bounding how late a timer fires:
+    // once 200 ms have passed since the second change, a single pass of the
+    // event loop must send the tenth value, while a timer restarted by the
+    // tenth change would not be due yet. A pass that comes too late to tell
+    // the two apart (a busy machine) is tried again.
+    bool decided = false;
+    for (int attempt = 0; attempt < 20 && !decided; ++attempt) {
+        if (attempt > 0) {
+            cleanup();
+            init();
+        }
+        // Make another parameter the last target first.
+        m_executor->on_dataChanged(makeLevel(2, -1.0f));
+        QCOMPARE(m_sink->count(), 1);
 
-    // Ten changes of CH1's level, 10 ms apart. The executor lives in this
-    // thread and the sleeps serve no events, so no timer fires in between.
-    qint64 secondAt = 0;
-    for (int i = 1; i <= 10; ++i) {
-        m_executor->on_dataChanged(makeLevel(1, -float(i)));
-        if (i == 1)
-            QCOMPARE(m_sink->count(), 2);  // the first goes at once
-        if (i == 2)
-            secondAt = m_sink->elapsedMs();
-        if (i < 10)
-            QTest::qSleep(10);
+        // Ten changes of CH1's level, 10 ms apart. The executor lives in this
+        // thread and the sleeps serve no events, so no timer fires in between.
+        qint64 secondAt = 0;
+        qint64 tenthAt = 0;
+        for (int i = 1; i <= 10; ++i) {
+            m_executor->on_dataChanged(makeLevel(1, -float(i)));
+            if (i == 1)
+                QCOMPARE(m_sink->count(), 2);  // the first goes at once
+            if (i == 2)
+                secondAt = m_sink->elapsedMs();
+            if (i < 10)
+                QTest::qSleep(10);
+        }
+        tenthAt = m_sink->elapsedMs();
+        QCOMPARE(m_sink->count(), 2);
+        while (m_sink->elapsedMs() < secondAt + LIMIT_INTERVAL_MS + 2)
+            QTest::qSleep(1);
+        QCoreApplication::processEvents();
+        const bool sent = m_sink->count() == 3;
+        // Before the tenth change plus one interval: a restarted timer could
+        // not have fired in that pass.
+        if (m_sink->elapsedMs() >= tenthAt + LIMIT_INTERVAL_MS)
+            continue;
+        QVERIFY2(sent, "the held value waits for a timer restarted by a later change");
+        decided = true;
     }
-    QCOMPARE(m_sink->count(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), 3, 2000);
+    QVERIFY2(decided, "the machine was too busy to tell, twenty times in a row");
 
-    // The tenth value leaves once, about 200 ms after the second arrived: the
-    // timer was armed by the second and never restarted (a restarted timer
-    // would fire 200 ms after the tenth, 280 ms after the second).
-    const qint64 delay = m_sink->at(2).atMs - secondAt;
-    QVERIFY2(delay >= LIMIT_INTERVAL_MS - 5, qPrintable(QString::number(delay)));
-    QVERIFY2(delay < LIMIT_INTERVAL_MS + 75, qPrintable(QString::number(delay)));
+    // The tenth value leaves once.
     QCOMPARE(m_sink->frame(1), hexBytes("E0 A2 08 00 B7 01 03 00 00 80 BF DA"));
     QCOMPARE(getValue<float>(m_sink->record(2)->data), -10.0f);
     QCOMPARE(int(m_sink->record(2)->module), 1);
