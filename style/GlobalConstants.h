@@ -66,3 +66,9 @@ extern int bridgeFlags[4];
 extern QTranslator appTranslator;
 
 inline const char ENGLISH_TRANSLATION_FILE[] = ":/res/tr/english.qm";
+
+// Interface language carried by the language signals.
+enum LANGUAGE_NUM : int {
+    LANGUAGE_ENGLISH = 0,
+    LANGUAGE_CHINESE = 1,
+};

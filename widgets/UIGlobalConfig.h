@@ -11,6 +11,15 @@
 
 #include "DeviceRecords.h"
 
+// Whole-car link basis: 0 off, 1..4 = CH1..CH4 leads channels 1 to 4.
+enum CONFIG_LINK_DEBUG : int {
+    LINK_WHOLE_OFF = 0,
+    LINK_WHOLE_CH1 = 1,
+    LINK_WHOLE_CH2 = 2,
+    LINK_WHOLE_CH3 = 3,
+    LINK_WHOLE_CH4 = 4,
+};
+
 class UIGlobalConfig : public QObject {
     Q_OBJECT
 public:
