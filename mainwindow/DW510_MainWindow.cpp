@@ -1,200 +1,713 @@
 #include "DW510_MainWindow.h"
 
-#include <QComboBox>
+#include <QApplication>
 #include <QDebug>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QDesktopWidget>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QTimer>
 
-#include "HidPlatform.h"
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "CurveDataManager.h"
+#include "CurveInfo.h"
+#include "Dialog.h"
+#include "DialogLogger.h"
+#include "DialogRouteSetting.h"
+#include "PushButton.h"
+#include "PushButtonSwitch.h"
+#include "StyleSheets.h"
+#include "UIGlobalConfig.h"
+#include "WidgetBalanceShow.h"
+#include "WidgetBottom.h"
+#include "WidgetCar.h"
+#include "WidgetChannel.h"
+#include "WidgetConnect.h"
+#include "WidgetCurve.h"
+#include "WidgetCurveConfig.h"
+#include "WidgetMainValume.h"
+#include "WidgetPass.h"
+#include "WidgetTitle.h"
+#include "WidgetTop.h"
 
 namespace {
 
-QString blockName(int block)
+constexpr int START_TIMER_MS = 100;
+constexpr int CROSSOVER_RECORD_OFFSET = 11;
+constexpr int PASS_THROUGH_OFFSET = 23;
+constexpr int BANDS_OFFSET = 24;
+constexpr int MODE_BAND_SIZE = 14;
+constexpr int HIGH_PASS_POINT = 2050;
+constexpr int LOW_PASS_POINT = 2049;
+constexpr int TONE_BAND_COUNT = 3;
+constexpr int TONE_MODULE_COUNT = 4;
+constexpr float TONE_FREQUENCY[TONE_BAND_COUNT] = {80.3f, 1000.0f, 12000.0f};
+
+// Bytes of the system block the window reads.
+enum SystemBlockByte : int {
+    SB_PRESET = 6,
+    SB_DELAY_UNIT = 35,
+    SB_MASTER_LEVEL = 36,
+    SB_MASTER_MUTE = 40,
+    SB_SOURCE_HIGH = 41,
+    SB_SOURCE_LOW = 63,
+    SB_LINK_FRONT = 64,
+    SB_LINK_REAR = 65,
+    SB_LINK_BASS = 66,
+    SB_LINK_WHOLE = 67,
+};
+
+float floatAt(const std::uint8_t* at)
 {
-    if (block == 0)
-        return DW510_MainWindow::tr("系统参数块");
-    if (block >= 1 && block <= OUTPUT_CHANNEL_COUNT)
-        return DW510_MainWindow::tr("通道 %1 参数块").arg(block);
-    if (block >= 0x20 && block <= 0x23)
-        return DW510_MainWindow::tr("音调参数块 %1").arg(block - 0x20 + 1);
-    return DW510_MainWindow::tr("参数块 %1").arg(block);
+    return getValue<float>(at);
 }
+
+// A float from the device that may steer a control; NaN and infinities are
+// logged and refused.
+bool usable(float value, const char* what)
+{
+    if (std::isfinite(value))
+        return true;
+    qDebug() << "非法数值, 忽略" << what << value;
+    return false;
+}
+
+const char UDEV_RULE_HINT[] = "70-vt40.rules";
 
 }  // namespace
 
 DW510_MainWindow::DW510_MainWindow(QWidget* parent)
-    : QWidget(parent)
+    : Widget(parent)
 {
-    setWindowTitle(tr("VT40 调音"));
+    setObjectName(QStringLiteral("DW510_MainWindow"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("VT40"));
+
+    m_title = new WidgetTitle(this);
+    m_title->setObjectName(QStringLiteral("widgetTitle"));
+    m_title->move(0, 0);
+    connect(m_title, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+    connect(m_title, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
+    connect(m_title, &WidgetTitle::evt_languageChanged, this, &DW510_MainWindow::on_languageChanged);
+    connect(m_title, &WidgetTitle::evt_saveModeFile, this, &DW510_MainWindow::on_saveModeFile);
+    connect(m_title, &WidgetTitle::evt_loadModeFile, this, &DW510_MainWindow::on_loadModeFile);
+    connect(m_title, &WidgetTitle::evt_allModeExport, this, &DW510_MainWindow::on_allModeExport);
+    connect(m_title, &WidgetTitle::evt_allModeImport, this, &DW510_MainWindow::on_allModeImport);
+    connect(m_title, &WidgetTitle::evt_DSPSwitch, this, &DW510_MainWindow::on_DSPSwitch);
+    connect(m_title, &WidgetTitle::evt_resetUI, this, &DW510_MainWindow::on_resetUI);
+
+    // Six outputs until the device names its model.
+    UIGlobalConfig::instance()->setDeviceModel(DEVICE_MODEL_VT40B);
+
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+        auto* page = new WidgetTop(channelBase(ch), ch, CHANNEL_BAND_COUNT[ch - 1], this);
+        page->setObjectName(QStringLiteral("widgetTop%1").arg(ch));
+        page->move(8, 56);
+        page->hide();
+        connect(page, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+        connect(page, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
+        connect(page, &WidgetTop::evt_balanceClicked, this, &DW510_MainWindow::on_balanceClicked);
+        m_pages.insert(ch, page);
+    }
+    m_currentPage = m_pages.first();
+    m_currentPage->show();
+
+    m_bottom = new WidgetBottom(this);
+    m_bottom->setObjectName(QStringLiteral("widgetBottom"));
+    m_bottom->move(13, 463);
+    connect(m_bottom, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+    connect(m_bottom, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
+    connect(m_bottom, &WidgetBottom::evt_channelChecked, this, &DW510_MainWindow::on_channelChecked);
+
+    // A disconnect asked for by the user ends the link and any transfer at
+    // once (the record is read here, before it leaves the GUI thread).
+    connect(this, &Widget::evt_systemFunc, this, [this](SystemData* request, bool) {
+        if (!request || request->funcId != FUNC_DISCONNECT)
+            return;
+        m_connected = false;
+        if (m_transferRunning)
+            setProgress(TRANSFER_FAILED);
+    });
+
+    UIGlobalConfig* ui = UIGlobalConfig::instance();
+    ui->addToAllFocusPages(m_bottom->getUIList());
+    ui->loadFocusPage(1);
+
+    for (WidgetTop* page : qAsConst(m_pages))
+        connect(m_bottom, &WidgetBottom::evt_funcModeChanged, page, &WidgetTop::evt_funcModeChanged);
+
     resize(1200, 700);
+    setStyleSheet(styleDW510);
+    ui->setUiReady(true);
 
-    m_devices = new QComboBox(this);
-    m_devices->setMinimumWidth(120);
-    m_connect = new QPushButton(tr("连接"), this);
-    m_readAll = new QPushButton(tr("读取"), this);
-    m_readAll->setEnabled(false);
-    m_state = new QLabel(tr("未连接"), this);
-    m_log = new QPlainTextEdit(this);
-    m_log->setReadOnly(true);
-    m_log->setMaximumBlockCount(500);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_devices);
-    row->addWidget(m_connect);
-    row->addWidget(m_readAll);
-    row->addWidget(m_state, 1);
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(row);
-    column->addWidget(m_log, 1);
-
-    connect(m_connect, &QPushButton::clicked, this, &DW510_MainWindow::on_connectClicked);
-    connect(m_readAll, &QPushButton::clicked, this, &DW510_MainWindow::on_readAllClicked);
-
-    if (HidBackend* backend = HidPlatform::backend()) {
-        m_watcher = backend->createWatcher(this);
-        connect(m_watcher, &HidDeviceWatcher::evt_deviceArrived, this, &DW510_MainWindow::updateUsbDeviceList);
-        connect(m_watcher, &HidDeviceWatcher::evt_deviceRemoved, this, &DW510_MainWindow::updateUsbDeviceList);
-        m_watcher->start();
-    }
+    m_bottom->m_connect->setConnectEnabled(false);
     updateUsbDeviceList();
+    RegisterDevice();
+    captureLayout();
+
+    m_startTimer = new QTimer(this);
+    m_startTimer->setInterval(START_TIMER_MS);
+    connect(m_startTimer, &QTimer::timeout, this, &DW510_MainWindow::on_timeout);
+    m_startTimer->start();
+
+    m_progressDialog = new QProgressDialog(this, Qt::WindowFlags());
+    m_progressDialog->setObjectName(QStringLiteral("progressDialog"));
+    m_progressDialog->cancel();
+    m_progressCancel = new PushButtonSystem(this);
+    m_progressCancel->setObjectName(QStringLiteral("pushButtonProgressCancel"));
+    m_progressDialog->setCancelButton(m_progressCancel);
+    m_progressCancel->setEnabled(false);
+    // A failure stays at 100 % with its text until the user closes it.
+    m_progressDialog->setAutoReset(false);
+    m_progressDialog->setAutoClose(false);
+    m_progressDialog->repaint();
+    const QRect desktop = QApplication::desktop()->geometry();
+    m_progressDialog->move((desktop.width() - m_progressDialog->width()) / 2,
+                           (desktop.height() - m_progressDialog->height()) / 2);
 }
 
-DW510_MainWindow::~DW510_MainWindow() = default;
-
-void DW510_MainWindow::updateUsbDeviceList()
+DW510_MainWindow::~DW510_MainWindow()
 {
-    m_index = 0;
-    if (HidBackend* backend = HidPlatform::backend()) {
-        const auto interfaces = backend->enumerate();
-        for (const HidInterfaceInfo& info : interfaces) {
-            if (info.vendorId != HID_VENDOR_ID || info.productId != HID_PRODUCT_ID)
-                continue;
-            if (backend->open(info.path, HID_ACCESS_READ_WRITE))
-                ++m_index;
-        }
-    }
-    qDebug() << "m_index = " << m_index;
-    const int current = m_devices->currentIndex();
-    m_devices->clear();
-    for (int i = 1; i <= m_index; ++i)
-        m_devices->addItem(QStringLiteral("USB%1").arg(i));
-    if (current >= 0 && current < m_index)
-        m_devices->setCurrentIndex(current);
-    m_connect->setEnabled(m_connected || m_connecting || m_index > 0);
+    for (const QPointer<DialogLogger>& logger : qAsConst(m_logWindows))
+        delete logger.data();
 }
 
-void DW510_MainWindow::on_connectClicked()
+int DW510_MainWindow::deviceModel() const
 {
-    if (m_connected || m_connecting) {
-        emit evt_systemFunc(newSystemData(FUNC_DISCONNECT), false);
-        m_connecting = false;
-        setConnected(false);
-        appendLine(tr("断开连接"));
+    return UIGlobalConfig::instance()->deviceModel();
+}
+
+void DW510_MainWindow::destroyAppTranslator()
+{
+    QCoreApplication::removeTranslator(&appTranslator);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void DW510_MainWindow::on_timeout()
+{
+    qDebug() << "8888888888888888888";
+    m_startTimer->stop();
+    m_title->changeLogo();
+    for (WidgetTop* page : qAsConst(m_pages))
+        page->curve()->changeLogo();
+}
+
+// ---------------------------------------------------------------- pages
+
+void DW510_MainWindow::on_channelChecked(int num)
+{
+    WidgetTop* page = m_pages.value(num, nullptr);
+    if (!page)
         return;
-    }
-    SystemData* request = newSystemData(FUNC_CONNECT);
-    request->data_int = qMax(0, m_devices->currentIndex());
-    m_connecting = true;
-    m_connect->setText(tr("连接中"));
-    m_state->setText(tr("连接中"));
-    emit evt_systemFunc(request, false);
+    m_currentPage->hide();
+    m_currentPage = page;
+    m_currentPage->show();
+    UIGlobalConfig::instance()->loadFocusPage(num);
 }
 
-void DW510_MainWindow::on_readAllClicked()
+void DW510_MainWindow::on_balanceClicked(bool flag)
 {
-    emit evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+    qDebug() << "on_balanceClicked" << flag;
+    for (WidgetTop* page : qAsConst(m_pages))
+        page->setBalance(flag);
 }
+
+void DW510_MainWindow::on_DSPSwitch(int value)
+{
+    qDebug() << "on_DSPSwitch" << value;
+    if (value == 1) {
+        m_currentPage->setEnabled(true);
+        m_title->setControlsEnabled(true);
+        m_title->setDspSwitch(1);
+        m_title->showTips(3000, tr("DSP音效已开启"));
+        m_bottom->setDspEnabled(true);
+    } else if (value == 0) {
+        m_currentPage->setEnabled(false);
+        m_title->showTips(0, tr("DSP音效已关闭"));
+        m_title->setControlsEnabled(false);
+        m_title->setDspSwitch(0);
+        m_bottom->setDspEnabled(false);
+    }
+}
+
+void DW510_MainWindow::on_resetUI()
+{
+    WidgetChannel* channel = m_bottom->m_channel;
+    WidgetConnect* column = m_bottom->m_connect;
+    channel->on_funcModeChanged(0);
+    column->resetFuncMode();
+    channel->resetLinks();
+    column->setLinkWholeIndex(0);
+    channel->setLinkWhole(0);
+    channel->setFrontLink(0);
+    channel->setRearLink(0);
+    channel->setBassLink(0);
+    channel->setFrontLinkIndex(0);
+    channel->setRearLinkIndex(0);
+    channel->setBassLinkIndex(0);
+}
+
+void DW510_MainWindow::on_languageChanged(LANGUAGE_NUM language)
+{
+    qDebug() << "on_languageChanged";
+    m_title->updateLanguageText(language);
+    m_bottom->m_car->updateLanguageText(language);
+    m_bottom->m_connect->updateLanguageText(language);
+    m_bottom->m_channel->updateLanguageText(language);
+    m_bottom->m_mainValume->updateLanguageText();
+    for (WidgetTop* page : qAsConst(m_pages)) {
+        page->balanceShow()->updateLanguageText();
+        page->curveConfig()->updateLanguageText();
+        page->pass()->updateLanguageText();
+        PushButtonSwitchText* mode = page->modeSwitch();
+        mode->setValue(static_cast<std::uint8_t>(mode->value()));
+    }
+}
+
+void DW510_MainWindow::applyModel(int model, bool capture)
+{
+    UIGlobalConfig::instance()->setDeviceModel(model);
+    m_bottom->m_channel->updateLayout();
+    m_bottom->m_car->delayPicture()->update();
+    m_bottom->m_car->updateLayout();
+    m_title->routeDialog()->updateLayout();
+    if (capture) {
+        qDebug() << "VT40版本更新 data->data.data_int";
+        captureLayout();
+    }
+}
+
+void DW510_MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    qDebug() << "keyPressEvent";
+    Widget::keyPressEvent(event);
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return;
+    switch (event->key()) {
+    case Qt::Key_F1: {
+        qDebug() << "ctrl + t";
+        auto* logger = new DialogLogger(nullptr);
+        logger->setObjectName(QStringLiteral("dialogLogger"));
+        logger->setAttribute(Qt::WA_DeleteOnClose);
+        logger->show();
+        logger->textBrowser->document()->setMaximumBlockCount(200);
+        m_logWindows.append(logger);
+        break;
+    }
+    case Qt::Key_F2:
+        applyModel(DEVICE_MODEL_VT40, false);
+        break;
+    case Qt::Key_F3:
+        applyModel(DEVICE_MODEL_VT40C, false);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- device answers
 
 void DW510_MainWindow::on_updateUi(RequestData* data)
 {
     if (!data)
         return;
     switch (data->id) {
-    case System_Read_Module:
-        appendLine(tr("收到 %1").arg(blockName(data->data[0])));
+    case System_Connect_Status: {
+        qDebug() << "界面处理连接按钮System_Connect_Status";
+        const bool connected = data->data[0] != 0;
+        m_connected = connected;
+        m_bottom->m_connect->setConnectStatus(connected);
+        if (!connected && m_transferRunning)
+            setProgress(TRANSFER_FAILED);
         break;
-    case System_Status:
-        appendLine(tr("状态 %1").arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(data->data),
-                                                                     STATUS_SIZE).toHex(' '))));
+    }
+    case System_Read_Module: {
+        const int block = data->data[0];
+        qDebug() << "读取模块信息" << block;
+        const std::uint8_t* bytes = getPointer<const std::uint8_t>(data->data + 1);
+        if (!bytes)
+            break;
+        if (block == 0)
+            applySystemBlock(bytes);
+        else if (block >= 1 && block <= OUTPUT_CHANNEL_COUNT)
+            applyChannelBlock(block, bytes);
+        else if (block >= 0x20 && block <= 0x23)
+            applyToneCodes(bytes);
         break;
-    case System_Noise:
-        appendLine(tr("噪声门阈值 %1").arg(getValue<float>(data->data)));
+    }
+    case System_Noise: {
+        const float threshold = floatAt(data->data);
+        if (usable(threshold, "System_Noise"))
+            m_title->on_action_11SetUIValue(threshold);
         break;
+    }
+    case System_Status: {
+        const float level = floatAt(data->data + 3);
+        if (usable(level, "System_Status"))
+            m_bottom->m_mainValume->setLevel(level);
+        std::uint8_t status[STATUS_SIZE];
+        std::memcpy(status, data->data, STATUS_SIZE);
+        m_title->setSourceStatus(status);
+        break;
+    }
     case DW510_System_DSPEnable:
-        appendLine(tr("DSP 开关 %1").arg(data->data[0]));
+        on_DSPSwitch(data->data[0]);
         break;
     default:
-        appendLine(tr("应答 %1").arg(data->id));
+        qDebug() << "不识别的属性ID";
         break;
     }
     delete data;
 }
+
+void DW510_MainWindow::applySystemBlock(const std::uint8_t* block)
+{
+    WidgetChannel* channel = m_bottom->m_channel;
+    qDebug() << "data_system->Delay_Unit" << block[SB_DELAY_UNIT];
+    if (block[SB_DELAY_UNIT] <= 2)
+        m_bottom->m_car->setDelayUnit(block[SB_DELAY_UNIT]);
+    else
+        qDebug() << "延时单位越界, 忽略" << block[SB_DELAY_UNIT];
+    m_bottom->m_mainValume->setMute(block[SB_MASTER_MUTE]);
+    const float master = floatAt(block + SB_MASTER_LEVEL);
+    if (usable(master, "master level"))
+        m_bottom->m_mainValume->setLevel(master);
+    channel->setFrontLink(block[SB_LINK_FRONT]);
+    channel->setRearLink(block[SB_LINK_REAR]);
+    channel->setBassLink(block[SB_LINK_BASS]);
+    channel->setFrontLinkIndex(block[SB_LINK_FRONT]);
+    channel->setRearLinkIndex(block[SB_LINK_REAR]);
+    channel->setBassLinkIndex(block[SB_LINK_BASS]);
+    const int whole = block[SB_LINK_WHOLE];
+    if (whole <= LINK_WHOLE_CH4) {
+        m_bottom->m_connect->setLinkWholeIndex(whole);
+        channel->setLinkWhole(whole);
+    } else {
+        qDebug() << "整车调联越界, 忽略" << whole;
+    }
+    channel->refreshSelection();
+    m_title->setSourceIndexes(block[SB_SOURCE_HIGH], block[SB_SOURCE_LOW]);
+    m_title->setCurrentPreset(block[SB_PRESET]);
+    m_title->updateModuleInfo(block);
+}
+
+// Routing, mute, phase, level and delay: bytes 0..10 of a channel block and
+// of a mode-file channel record.
+void DW510_MainWindow::applyChannelValues(int ch, const std::uint8_t* record)
+{
+    WidgetChannel* channel = m_bottom->m_channel;
+    m_title->setRouteMask(ch, record[0]);
+    channel->setMute(ch, record[1]);
+    channel->setPhase(ch, record[2]);
+    const float level = floatAt(record + 3);
+    if (usable(level, "channel level"))
+        channel->setLevel(ch, level);
+    const float delay = floatAt(record + 7);
+    if (usable(delay, "channel delay"))
+        m_bottom->m_car->setDelay(ch, delay, false);
+}
+
+void DW510_MainWindow::applyChannelBlock(int ch, const std::uint8_t* block)
+{
+    WidgetTop* page = m_pages.value(ch);
+    page->curveConfig()->updateFromDevice(block + BANDS_OFFSET, block[PASS_THROUGH_OFFSET]);
+    page->pass()->updateFromData(block + CROSSOVER_RECORD_OFFSET);
+    applyChannelValues(ch, block);
+}
+
+void DW510_MainWindow::applyModeChannelRecord(int ch, const std::uint8_t* record)
+{
+    WidgetTop* page = m_pages.value(ch);
+    page->curveConfig()->updateFromModeFile(record + BANDS_OFFSET, record[PASS_THROUGH_OFFSET]);
+    page->pass()->updateFromData(record + CROSSOVER_RECORD_OFFSET);
+    page->curve()->m_painting->on_hideShowInfoWidget();
+    applyChannelValues(ch, record);
+}
+
+void DW510_MainWindow::applyToneCodes(const std::uint8_t* tone)
+{
+    m_title->setToneCode(Tone_Bass, tone[4]);
+    m_title->setToneCode(Tone_Mid, tone[10]);
+    m_title->setToneCode(Tone_Treble, tone[16]);
+}
+
+// ---------------------------------------------------------------- system results
 
 void DW510_MainWindow::on_systemResult(SystemData* data)
 {
     if (!data)
         return;
     switch (data->funcId) {
-    case FUNC_CONNECT:
-        m_connecting = false;
-        switch (data->data_int) {
-        case CONNECT_RESULT_OK:
-            setConnected(true);
+    case FUNC_LOAD_MODE_FILE: {
+        const int block = data->data[0];
+        qDebug() << "导入" << block;
+        const std::uint8_t* bytes = getPointer<const std::uint8_t>(data->data + 1);
+        if (!bytes)
             break;
-        case CONNECT_RESULT_TIMEOUT:
-            setConnected(false);
-            appendLine(tr("连接超时!"));
-            break;
-        case CONNECT_RESULT_NO_DEVICE:
-            setConnected(false);
-            appendLine(tr("连接设备失败!"));
-            break;
-        case CONNECT_RESULT_VERSION_MISMATCH:
-            setConnected(false);
-            appendLine(tr("版本不匹配!"));
-            break;
-        default:
-            break;
-        }
-        break;
-    case FUNC_DEVICE_MODEL:
-        m_model = data->data_int;
-        appendLine(tr("型号 %1").arg(m_model));
-        break;
-    case FUNC_VERSION: {
-        const int len = data->len;  // packed field: copy before binding a reference
-        const int n = qBound(0, len, RECORD_DATA_SIZE);
-        m_identity = QString::fromLatin1(reinterpret_cast<const char*>(data->data), n);
-        m_state->setText(tr("已连接: %1").arg(m_identity));
+        if (block >= 1 && block <= OUTPUT_CHANNEL_COUNT)
+            applyModeChannelRecord(block, bytes);
+        else if (block >= 0x20 && block <= 0x23)
+            applyToneCodes(bytes);
         break;
     }
-    case FUNC_LOAD_MODE_FILE:
-        appendLine(tr("模式文件 %1").arg(blockName(data->data[0])));
+    case FUNC_CONNECT: {
+        const int result = data->data_int;
+        if (result == CONNECT_RESULT_OK) {
+            m_connected = true;
+            m_bottom->m_connect->setConnectStatus(true);
+        } else if (result == CONNECT_RESULT_TIMEOUT || result == CONNECT_RESULT_NO_DEVICE
+                   || result == CONNECT_RESULT_VERSION_MISMATCH) {
+            m_connected = false;
+            m_bottom->m_connect->setConnectStatus(false);
+            if (m_transferRunning)
+                setProgress(TRANSFER_FAILED);
+            if (!UIGlobalConfig::instance()->isUpgrading())
+                showConnectFailure(result);
+        }
         break;
+    }
     case FUNC_IMPORT_ALL_FILE:
     case FUNC_EXPORT_ALL_FILE:
-        appendLine(tr("传输 %1").arg(data->data_int));
+        setProgress(data->data_int);
         break;
+    case FUNC_DEVICE_MODEL:
+        applyModel(data->data_int, true);
+        break;
+    case FUNC_VERSION: {
+        const char* text = reinterpret_cast<const char*>(data->data);
+        m_identity = QString::fromLatin1(text, int(strnlen(text, RECORD_DATA_SIZE)));
+        m_title->setFirmwareVersion(m_identity);
+        break;
+    }
     default:
+        qDebug() << "不识别的属性ID";
         break;
     }
     delete data;
 }
 
-void DW510_MainWindow::appendLine(const QString& line)
+void DW510_MainWindow::showConnectFailure(int result)
 {
-    m_log->appendPlainText(line);
+    QString text;
+    if (result == CONNECT_RESULT_TIMEOUT)
+        text = tr("连接超时!");
+    else if (result == CONNECT_RESULT_NO_DEVICE)
+        text = tr("连接设备失败!");
+    else
+        text = tr("固件版本不匹配!");
+    const int answer = DialogReset::showNotice(this, tr("  提示"), text, 17);
+    qDebug() << (answer == 1 ? "确定" : "取消");
 }
 
-void DW510_MainWindow::setConnected(bool connected)
+void DW510_MainWindow::showProgress(const QString& title)
 {
-    m_connected = connected;
-    m_connect->setText(connected ? tr("断开") : tr("连接"));
-    m_readAll->setEnabled(connected);
-    if (!connected)
-        m_state->setText(tr("未连接"));
-    m_connect->setEnabled(m_connected || m_index > 0);
+    qDebug() << "进度显示";
+    m_transferRunning = true;
+    m_progressCancel->setEnabled(false);
+    m_progressDialog->reset();
+    m_progressDialog->setRange(0, 100);
+    m_progressDialog->setValue(0);
+    m_progressDialog->setLabelText(title);
+    m_progressDialog->setModal(true);
+    m_progressDialog->setCancelButtonText(tr("取消"));
+    m_progressDialog->setAutoClose(false);
+    m_progressDialog->show();
+}
+
+void DW510_MainWindow::setProgress(int value)
+{
+    if (value == TRANSFER_DONE) {
+        m_transferRunning = false;
+        m_progressDialog->setValue(100);
+        m_progressDialog->cancel();
+        m_progressCancel->setEnabled(true);
+    } else if (value == TRANSFER_FAILED) {
+        m_transferRunning = false;
+        m_progressDialog->setValue(100);
+        m_progressDialog->setLabelText(tr("传输异常!"));
+        m_progressCancel->setEnabled(true);
+    } else if (value >= 0 && value <= 100) {
+        m_progressDialog->setValue(value);
+    }
+}
+
+// ---------------------------------------------------------------- mode image and files
+
+int DW510_MainWindow::fillChannelRecord(int ch, std::uint8_t passThrough, std::uint8_t* out)
+{
+    CurveDataManager* curves = CurveDataManager::instance();
+    if (!curves->getCurveData(ch))
+        return 0;
+    std::uint8_t record[MODE_CHANNEL_RECORD_SIZE] = {};
+    WidgetChannel* channel = m_bottom->m_channel;
+    record[0] = m_title->routeMask(ch);
+    record[1] = channel->getMute(ch);
+    record[2] = channel->getPhase(ch);
+    putValue(record + 3, channel->getLevel(ch));
+    putValue(record + 7, m_bottom->m_car->getDelay(ch));
+    record[PASS_THROUGH_OFFSET] = passThrough;
+    for (int n = 1; n <= 31; ++n) {
+        const CurveInfo* band = curves->pointParams(ch, n);
+        if (!band)
+            continue;
+        std::uint8_t* entry = record + BANDS_OFFSET + MODE_BAND_SIZE * (n - 1);
+        entry[0] = 0;
+        entry[1] = static_cast<std::uint8_t>(band->kind);
+        putValue(entry + 2, band->freq);
+        putValue(entry + 6, band->gain);
+        putValue(entry + 10, band->q);
+    }
+    const struct {
+        int point;
+        int offset;
+    } filters[] = {{HIGH_PASS_POINT, CROSSOVER_RECORD_OFFSET}, {LOW_PASS_POINT, CROSSOVER_RECORD_OFFSET + 6}};
+    for (const auto& filter : filters) {
+        const CurveInfo* info = curves->pointParams(ch, filter.point);
+        if (!info)
+            continue;
+        putValue(record + filter.offset, info->freq);
+        record[filter.offset + 4] = static_cast<std::uint8_t>(info->passSlope);
+        record[filter.offset + 5] = static_cast<std::uint8_t>(info->passType);
+    }
+    std::memcpy(out, record, MODE_CHANNEL_RECORD_SIZE);
+    return MODE_CHANNEL_RECORD_SIZE;
+}
+
+void DW510_MainWindow::fillToneRecord(std::uint8_t* out)
+{
+    for (int copy = 0; copy < TONE_MODULE_COUNT; ++copy) {
+        for (int band = 0; band < TONE_BAND_COUNT; ++band) {
+            std::uint8_t* at = out + TONE_BLOCK_SIZE * copy + 6 * band;
+            putValue(at, TONE_FREQUENCY[band]);
+            at[4] = static_cast<std::uint8_t>(m_title->toneCode(band));
+            at[5] = 10;
+        }
+    }
+}
+
+std::uint8_t* DW510_MainWindow::buildModeImage()
+{
+    auto* image = reinterpret_cast<std::uint8_t*>(newModeImage());
+    std::memcpy(image, MODE_FILE_MAGIC, 5);
+    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
+        const std::uint8_t passThrough = it.value()->curveConfig()->peqPassValue();
+        fillChannelRecord(it.key(), passThrough, image + modeChannelOffset(it.key()));
+    }
+    fillToneRecord(image + MODE_TONE_TAIL_OFFSET);
+    return image;
+}
+
+// The path travels as a zero-terminated UTF-8 buffer sized to the path; the
+// receiver frees it (and the image of a save).
+void DW510_MainWindow::emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image)
+{
+    const QByteArray utf8 = path.toUtf8();
+    char* buffer = newPathBuffer(utf8.constData(), size_t(utf8.size()));
+    emit evt_systemFunc(newFileRequest(funcId, category, buffer, reinterpret_cast<char*>(image)), false);
+}
+
+void DW510_MainWindow::on_saveModeFile(QString str)
+{
+    qDebug() << "on_saveModeFile";
+    emitFileRequest(CATEGORY_SAVE_FILE, FUNC_SAVE_MODE_FILE, str, buildModeImage());
+}
+
+void DW510_MainWindow::on_loadModeFile(QString str)
+{
+    emitFileRequest(CATEGORY_FILE, FUNC_LOAD_MODE_FILE, str);
+}
+
+void DW510_MainWindow::on_allModeExport(QString str)
+{
+    emitFileRequest(CATEGORY_FILE, FUNC_EXPORT_ALL_FILE, str);
+    showProgress(tr("导出整机存档"));
+}
+
+void DW510_MainWindow::on_allModeImport(QString str)
+{
+    emitFileRequest(CATEGORY_FILE, FUNC_IMPORT_ALL_FILE, str);
+    showProgress(tr("导入整机存档"));
+}
+
+// ---------------------------------------------------------------- device presence
+
+void DW510_MainWindow::RegisterDevice()
+{
+    qDebug() << "RegisterDevice";
+    HidBackend* backend = HidPlatform::backend();
+    if (backend && !m_watcher)
+        m_watcher = backend->createWatcher(this);
+    if (!m_watcher || !m_watcher->start()) {
+        qDebug() << "注册USB设备通知失败";
+        return;
+    }
+    connect(m_watcher, &HidDeviceWatcher::evt_deviceArrived, this, &DW510_MainWindow::onDeviceArrived,
+            Qt::UniqueConnection);
+    connect(m_watcher, &HidDeviceWatcher::evt_deviceRemoved, this, &DW510_MainWindow::onDeviceRemoved,
+            Qt::UniqueConnection);
+}
+
+void DW510_MainWindow::onDeviceArrived(const HidInterfaceInfo& info)
+{
+    qDebug() << "设备插入";
+    updateUsbDeviceList();
+    qDebug().noquote() << QString::asprintf("in %04X %04X\n", info.vendorId, info.productId);
+}
+
+void DW510_MainWindow::onDeviceRemoved(const HidInterfaceInfo& info)
+{
+    qDebug() << "设备移除";
+    updateUsbDeviceList();
+    qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
+}
+
+// Same rule and order as the HID transport uses to pick device n: interfaces
+// of 8888:1234 in enumeration order that open for reading and writing.
+bool DW510_MainWindow::checkHidDevice(const HidInterfaceInfo& info)
+{
+    if (info.vendorId != HID_VENDOR_ID || info.productId != HID_PRODUCT_ID)
+        return false;
+    HidBackend* backend = HidPlatform::backend();
+    std::unique_ptr<HidDevice> device = backend->open(info.path, HID_ACCESS_READ_WRITE);
+    if (!device) {
+        const int error = HidPlatform::lastOpenError();
+        if (error == EACCES || error == EPERM)
+            qDebug() << "cannot open" << info.path << "(permission denied): install the udev rule"
+                     << UDEV_RULE_HINT << "as the README says and re-plug the device";
+        else
+            qDebug() << "cannot open" << info.path << qt_error_string(error);
+        return false;
+    }
+    const HidInterfaceInfo attributes = device->info();
+    if (attributes.vendorId != HID_VENDOR_ID || attributes.productId != HID_PRODUCT_ID)
+        return false;
+    qDebug() << "find 8888 1234";
+    return true;
+}
+
+void DW510_MainWindow::updateUsbDeviceList()
+{
+    m_usbFound = false;
+    m_index = 0;
+    m_interfaceList.clear();
+    if (HidBackend* backend = HidPlatform::backend())
+        m_interfaceList = backend->enumerate();
+    for (const HidInterfaceInfo& info : qAsConst(m_interfaceList)) {
+        if (!checkHidDevice(info))
+            continue;
+        m_usbFound = true;
+        m_bottom->m_connect->setConnectEnabled(true);
+        ++m_index;
+        qDebug() << "connect success";
+    }
+    qDebug() << "m_index = " << m_index;
+    if (m_index == 0) {
+        m_bottom->m_connect->setConnectEnabled(false);
+        m_bottom->m_connect->setUsbDeviceCount(0);
+    } else {
+        m_bottom->m_connect->setUsbDeviceCount(m_index);
+    }
 }

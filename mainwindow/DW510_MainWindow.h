@@ -1,58 +1,113 @@
-// The tool's main window.
-//
-// Interim form: a plain window holding the two outgoing signals and the two
-// answer slots that start-up wires to the device side, with a device list, a
-// connect button and a read-out of what the device answers, so the whole
-// chain can be driven by hand until the tuning panels are in place.
+// The tool's main window: a frameless 1200 x 700 panel with the title bar,
+// seven channel pages (one shown) and the bottom strip. Every panel's device
+// writes and system requests leave through the window's two signals; device
+// answers and system results come back through on_updateUi and
+// on_systemResult. The window also starts mode-file and archive transfers and
+// keeps the USB device list in step with the attached devices.
 #pragma once
 
-#include <QWidget>
+#include <QList>
+#include <QMap>
+#include <QPointer>
 
-#include "DeviceRecords.h"
+#include <cstdint>
 
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class HidDeviceWatcher;
+#include "GlobalConstants.h"
+#include "HidPlatform.h"
+#include "Widget.h"
 
-class DW510_MainWindow : public QWidget {
+class DialogLogger;
+class PushButtonSystem;
+class QProgressDialog;
+class QTimer;
+class WidgetBottom;
+class WidgetTitle;
+class WidgetTop;
+
+// EQ bands of each output channel (index channel - 1).
+constexpr int CHANNEL_BAND_COUNT[OUTPUT_CHANNEL_COUNT] = {31, 31, 31, 31, 15, 15, 15};
+
+class DW510_MainWindow : public Widget {
     Q_OBJECT
 public:
     explicit DW510_MainWindow(QWidget* parent = nullptr);
     ~DW510_MainWindow() override;
 
-    bool isDeviceConnected() const { return m_connected; }
-    int deviceModel() const { return m_model; }
-    QString identityText() const { return m_identity; }
+    // The archive progress dialog.
+    void showProgress(const QString& title);
+    void setProgress(int value);
+
+    // Mode image parts, filled from what the panels show.
+    int fillChannelRecord(int ch, std::uint8_t passThrough, std::uint8_t* out);
+    void fillToneRecord(std::uint8_t* out);
+    // A whole 4199-byte mode image (the caller owns it, delete[]).
+    std::uint8_t* buildModeImage();
+
+    // Device presence.
+    void RegisterDevice();
     int usbDeviceCount() const { return m_index; }
 
-signals:
-    void evt_dataChanged(RequestData* data);
-    void evt_systemFunc(SystemData* data, bool isEmit);
+    // Link state as the last connect result or connect-state answer said.
+    bool isDeviceConnected() const { return m_connected; }
+    int deviceModel() const;
+    QString identityText() const { return m_identity; }
+
+    WidgetTitle* title() const { return m_title; }
+    WidgetBottom* bottom() const { return m_bottom; }
+    WidgetTop* page(int ch) const { return m_pages.value(ch, nullptr); }
+    WidgetTop* currentPage() const { return m_currentPage; }
+    QProgressDialog* progressDialog() const { return m_progressDialog; }
+    bool transferRunning() const { return m_transferRunning; }
+
+    // Frees the application translator's hold on the program (at exit).
+    static void destroyAppTranslator();
 
 public slots:
+    void on_timeout();
     void on_updateUi(RequestData* data);
     void on_systemResult(SystemData* data);
+    void on_languageChanged(LANGUAGE_NUM language);
+    void on_channelChecked(int num);
+    void on_saveModeFile(QString str);
+    void on_loadModeFile(QString str);
+    void on_allModeExport(QString str);
+    void on_allModeImport(QString str);
+    void on_balanceClicked(bool flag);
+    void on_DSPSwitch(int value);
+    void on_resetUI();
     void updateUsbDeviceList();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private slots:
-    void on_connectClicked();
-    void on_readAllClicked();
+    void onDeviceArrived(const HidInterfaceInfo& info);
+    void onDeviceRemoved(const HidInterfaceInfo& info);
 
 private:
-    void appendLine(const QString& line);
-    void setConnected(bool connected);
+    void applySystemBlock(const std::uint8_t* block);
+    void applyChannelBlock(int ch, const std::uint8_t* block);
+    void applyToneCodes(const std::uint8_t* tone);
+    void applyModeChannelRecord(int ch, const std::uint8_t* record);
+    void applyChannelValues(int ch, const std::uint8_t* record);
+    void applyModel(int model, bool capture);
+    void showConnectFailure(int result);
+    void emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image = nullptr);
+    bool checkHidDevice(const HidInterfaceInfo& info);
 
-    QComboBox* m_devices = nullptr;
-    QPushButton* m_connect = nullptr;
-    QPushButton* m_readAll = nullptr;
-    QLabel* m_state = nullptr;
-    QPlainTextEdit* m_log = nullptr;
-    HidDeviceWatcher* m_watcher = nullptr;
+    bool m_usbFound = false;
     int m_index = 0;
+    QList<HidInterfaceInfo> m_interfaceList;
+    HidDeviceWatcher* m_watcher = nullptr;
+    QTimer* m_startTimer = nullptr;
+    QMap<int, WidgetTop*> m_pages;
+    WidgetTitle* m_title = nullptr;
+    WidgetTop* m_currentPage = nullptr;
+    WidgetBottom* m_bottom = nullptr;
+    QProgressDialog* m_progressDialog = nullptr;
+    PushButtonSystem* m_progressCancel = nullptr;
+    bool m_transferRunning = false;
     bool m_connected = false;
-    bool m_connecting = false;
-    int m_model = DEVICE_MODEL_VT40B;
     QString m_identity;
+    QList<QPointer<DialogLogger>> m_logWindows;
 };

@@ -10,6 +10,12 @@ WidgetTitle::WidgetTitle(QWidget* parent)
     connect(m_routeDialog, &DialogRouteSetting::evt_dataChanged, this, &Widget::evt_dataChanged);
 }
 
+// The routing dialog has no parent: it goes with the title bar.
+WidgetTitle::~WidgetTitle()
+{
+    delete m_routeDialog;
+}
+
 void WidgetTitle::setControlsEnabled(bool) {}
 void WidgetTitle::setDspSwitch(std::uint8_t) {}
 void WidgetTitle::showTips(int, const QString&) {}

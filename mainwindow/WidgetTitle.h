@@ -14,6 +14,7 @@ class WidgetTitle : public Widget {
     Q_OBJECT
 public:
     explicit WidgetTitle(QWidget* parent = nullptr);
+    ~WidgetTitle() override;
 
     void setControlsEnabled(bool on);
     void setDspSwitch(std::uint8_t value);

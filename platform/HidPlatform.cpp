@@ -4,6 +4,7 @@
 
 namespace {
 std::atomic<HidBackend*> g_backend{nullptr};
+thread_local int t_lastOpenError = 0;
 }
 
 HidBackend* HidPlatform::backend()
@@ -14,4 +15,14 @@ HidBackend* HidPlatform::backend()
 HidBackend* HidPlatform::setBackend(HidBackend* backend)
 {
     return g_backend.exchange(backend);
+}
+
+int HidPlatform::lastOpenError()
+{
+    return t_lastOpenError;
+}
+
+void HidPlatform::setLastOpenError(int error)
+{
+    t_lastOpenError = error;
 }

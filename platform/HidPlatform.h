@@ -88,6 +88,10 @@ namespace HidPlatform {
 HidBackend* backend();
 // Installs a backend (not owned) and returns the previous one.
 HidBackend* setBackend(HidBackend* backend);
+// Why the calling thread's last failed HidBackend::open failed, as an errno
+// value (EACCES: no permission on the node); 0 after a successful open.
+int lastOpenError();
+void setLastOpenError(int error);
 }  // namespace HidPlatform
 
 Q_DECLARE_METATYPE(HidInterfaceInfo)

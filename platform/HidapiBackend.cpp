@@ -259,9 +259,16 @@ std::unique_ptr<HidDevice> HidapiBackend::open(const QString& path, HidAccess ac
         handle = hid_open_path(path.toLocal8Bit().constData());
         if (!handle && access != HID_ACCESS_QUERY) {
             logGlobalError("hid_open_path failed", path);
+            // hidapi keeps no errno: ask the node itself why it refuses.
+            const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+            const int error = fd < 0 ? errno : EIO;
+            if (fd >= 0)
+                ::close(fd);
+            HidPlatform::setLastOpenError(error);
             return nullptr;
         }
     }
+    HidPlatform::setLastOpenError(0);
     // A query needs no access to the node: without it the handle only
     // answers info() and its reports fail.
     return std::make_unique<HidapiDevice>(handle, info);

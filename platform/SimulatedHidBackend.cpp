@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 namespace SimulatedHid {
 
@@ -274,10 +275,16 @@ std::unique_ptr<HidDevice> SimulatedHidBackend::open(const QString& path, HidAcc
     for (const auto& entry : m_core->present) {
         if (entry->info.path != path)
             continue;
-        if (!entry->endpoint->canOpen(access))
+        // A simulated interface that refuses to open stands for a node
+        // without access rights.
+        if (!entry->endpoint->canOpen(access)) {
+            HidPlatform::setLastOpenError(EACCES);
             return nullptr;
+        }
+        HidPlatform::setLastOpenError(0);
         return std::make_unique<Device>(m_core, entry, access);
     }
+    HidPlatform::setLastOpenError(ENOENT);
     return nullptr;
 }
 

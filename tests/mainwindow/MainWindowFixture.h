@@ -1,0 +1,206 @@
+// The tool as start-up builds it: the real main window joined to the real
+// device manager, communication manager and HID transport, on a simulated HID
+// backend with a simulated VT40 attached. Tests drive the window by object
+// name and check what the simulated device holds.
+//
+//   MainWindowRig rig(SimulatedVT40::VT40C);
+//   QVERIFY(rig.connectDevice());
+//   auto* strip = rig.find<QWidget>("...");
+//   QTRY_COMPARE(rig.blockFloat(1, 3), -6.5f);
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <cstring>
+#include <memory>
+
+#include "CommunicationManager.h"
+#include "DW510_MainWindow.h"
+#include "DeviceRecords.h"
+#include "SimFrame.h"
+#include "SimulatedHidBackend.h"
+#include "SimulatedVT40.h"
+#include "Startup.h"
+#include "UIGlobalConfig.h"
+#include "VirtualDeviceManager.h"
+
+class MainWindowRig {
+public:
+    // What the device side handed to the window, counted as it was emitted
+    // (on the GUI thread, before the window's queued slots ran).
+    struct Traffic {
+        QMap<int, int> updates;        // by AttributeId
+        QMap<int, int> blockUpdates;   // System_Read_Module answers by block number
+        QList<QPair<int, int>> results;  // (funcId, data_int)
+        QList<int> windowWrites;       // AttributeIds the window emitted
+        QList<int> windowFunctions;    // funcIds the window emitted
+    };
+
+    explicit MainWindowRig(SimulatedVT40::Variant variant = SimulatedVT40::VT40B, bool attached = true,
+                           int heartMs = 50, int limitMs = 20)
+        : m_device(std::make_unique<SimulatedVT40>(variant))
+    {
+        auto backend = std::make_unique<SimulatedHidBackend>();
+        m_backend = backend.get();
+        if (attached)
+            m_device->attach(*backend);
+        m_startup = std::make_unique<Startup>(std::move(backend));
+        m_startup->deviceManager()->setHeartInterval(heartMs);
+        m_startup->deviceManager()->setLimitInterval(limitMs);
+
+        Traffic* t = &m_traffic;
+        QObject::connect(m_startup->deviceManager(), &VirtualDeviceManager::evt_updateUi, &m_context,
+                         [t](RequestData* data) {
+                             if (!data)
+                                 return;
+                             t->updates[data->id] += 1;
+                             if (data->id == System_Read_Module)
+                                 t->blockUpdates[data->data[0]] += 1;
+                         }, Qt::DirectConnection);
+        QObject::connect(m_startup->deviceManager(), &VirtualDeviceManager::evt_systemResult, &m_context,
+                         [t](SystemData* data) {
+                             if (data)
+                                 t->results.append({data->funcId, data->data_int});
+                         }, Qt::DirectConnection);
+        QObject::connect(&window(), &Widget::evt_dataChanged, &m_context, [t](RequestData* data) {
+            if (data)
+                t->windowWrites.append(data->id);
+        }, Qt::DirectConnection);
+        QObject::connect(&window(), &Widget::evt_systemFunc, &m_context, [t](SystemData* data, bool) {
+            if (data)
+                t->windowFunctions.append(data->funcId);
+        }, Qt::DirectConnection);
+        window().show();
+        (void)QTest::qWaitForWindowExposed(&window(), 5000);
+    }
+
+    ~MainWindowRig()
+    {
+        // Dialogs left open by a failing test must not outlive the window.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &window() && w->isVisible())
+                w->close();
+        m_startup.reset();
+        QCoreApplication::sendPostedEvents();
+        m_device->detach();
+    }
+
+    MainWindowRig(const MainWindowRig&) = delete;
+    MainWindowRig& operator=(const MainWindowRig&) = delete;
+
+    DW510_MainWindow& window() { return m_startup->window(); }
+    SimulatedVT40& device() { return *m_device; }
+    SimulatedHidBackend& backend() { return *m_backend; }
+    Startup& startup() { return *m_startup; }
+    VirtualDeviceManager* deviceManager() { return m_startup->deviceManager(); }
+    Traffic& traffic() { return m_traffic; }
+
+    // A child of the window by object name, or a top-level widget (dialogs
+    // built without parent) of that name.
+    template <typename T>
+    T* find(const QString& name)
+    {
+        if (T* child = window().findChild<T*>(name))
+            return child;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == name)
+                if (T* cast = qobject_cast<T*>(top))
+                    return cast;
+            if (T* child = top->findChild<T*>(name))
+                return child;
+        }
+        return nullptr;
+    }
+
+    // Clicks the connect button and waits until the window is connected and
+    // has applied the whole read-out (twelve blocks and the DSP switch).
+    bool connectDevice(int timeoutMs = 30000)
+    {
+        auto* button = find<QPushButton>(QStringLiteral("pushButtonConnect"));
+        if (!button || !button->isEnabled())
+            return false;
+        const int blocksBefore = blocksRead();
+        const int dspBefore = m_traffic.updates.value(DW510_System_DSPEnable);
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return window().isDeviceConnected(); }, timeoutMs))
+            return false;
+        if (!QTest::qWaitFor([&] {
+                return blocksRead() >= blocksBefore + 12
+                    && m_traffic.updates.value(DW510_System_DSPEnable) > dspBefore;
+            }, timeoutMs))
+            return false;
+        settle();
+        return true;
+    }
+
+    // Delivers everything already posted to the window.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    int blocksRead() const
+    {
+        int n = 0;
+        for (int count : m_traffic.blockUpdates)
+            n += count;
+        return n;
+    }
+
+    // Host frames the device received that write a parameter (the connect
+    // and disconnect commands, module 0 address 3, excluded).
+    QList<SimulatedVT40::Request> parameterWrites() const
+    {
+        QList<SimulatedVT40::Request> out;
+        for (const SimulatedVT40::Request& r : m_device->requests()) {
+            if (r.parse != SimFrame::ParseStatus::Ok || r.frame.command != SimFrame::kCmdWrite)
+                continue;
+            if (r.frame.module == 0 && r.frame.address == System_Connect_Status)
+                continue;
+            out.append(r);
+        }
+        return out;
+    }
+
+    // Writes the device received to one (module, address).
+    QList<QByteArray> payloadsTo(int module, int address) const
+    {
+        QList<QByteArray> out;
+        for (const SimulatedVT40::Request& r : parameterWrites())
+            if (r.frame.module == module && r.frame.address == address)
+                out.append(r.frame.payload);
+        return out;
+    }
+
+    // Values the simulated device holds.
+    QByteArray block(int number) const { return m_device->block(number); }
+    float blockFloat(int number, int offset) const
+    {
+        const QByteArray b = m_device->block(number);
+        float v = 0;
+        if (offset >= 0 && offset + 4 <= b.size())
+            std::memcpy(&v, b.constData() + offset, 4);
+        return v;
+    }
+    int blockByte(int number, int offset) const
+    {
+        const QByteArray b = m_device->block(number);
+        return offset >= 0 && offset < b.size() ? static_cast<std::uint8_t>(b.at(offset)) : -1;
+    }
+
+private:
+    std::unique_ptr<SimulatedVT40> m_device;
+    SimulatedHidBackend* m_backend = nullptr;
+    std::unique_ptr<Startup> m_startup;
+    QObject m_context;
+    Traffic m_traffic;
+};
