@@ -6,7 +6,12 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "VirtualDeviceDW510Executor.h"
 
@@ -14,6 +19,14 @@ namespace {
 
 constexpr int ARCHIVE_MODES_SIZE = ARCHIVE_FILE_SIZE - ARCHIVE_HEADER_SIZE;  // 25194
 constexpr int MODE_TONE_RECORD_SIZE = 18;
+
+// A regular file, or nothing yet: the only things a save replaces. A pipe,
+// a device node or a folder under that name stays as it is.
+bool isReplaceableFile(const QString& path)
+{
+    const QFileInfo target(path);
+    return !target.exists() || target.isFile();
+}
 
 bool hasModeMagic(const void* bytes, int len)
 {
@@ -27,24 +40,65 @@ bool hasModeMagic(const void* bytes, int len)
 
 bool VirtualDeviceDW510Executor::writeFile(const QString& path, const char* bytes, int len)
 {
-    // Written aside and renamed into place: a failed write leaves the old file whole.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (path.isEmpty() || !bytes || len < 0)
         return false;
-    if (file.write(bytes, len) != len) {
+    if (!isReplaceableFile(path)) {
+        qDebug() << "writeFile: not a regular file, nothing written:" << path;
+        return false;
+    }
+    // Written aside and renamed into place, never in place: a failed write
+    // leaves the old file whole. Qt buffers small writes, so the bytes reach
+    // the disk in the flush; commit() does not report a failed flush.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug() << "writeFile: cannot open" << path << file.errorString();
+        return false;
+    }
+    if (file.write(bytes, len) != len || !file.flush() || file.error() != QFileDevice::NoError) {
+        qDebug() << "writeFile: write failed, old file kept:" << path << file.errorString();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        qDebug() << "writeFile: cannot replace" << path << file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool VirtualDeviceDW510Executor::readFile(const QString& path, char* dst, int* len, int capacity)
 {
     *len = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !dst || capacity < 0)
         return false;
+    // Only a regular file is read: a named pipe would hold the device thread
+    // in open() until something writes to it. Checked before the open, and
+    // again on what was opened (without blocking) in case the name changed.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode)) {
+        qDebug() << "readFile: not a regular file, not read:" << path;
+        return false;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        qDebug() << "readFile: not a regular file, not read:" << path;
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     qint64 got = 0;
     while (got < capacity) {
         const qint64 n = file.read(dst + got, capacity - got);
@@ -55,7 +109,7 @@ bool VirtualDeviceDW510Executor::readFile(const QString& path, char* dst, int* l
     char extra = 0;
     if (got == capacity && file.read(&extra, 1) > 0) {
         // Larger than the buffer: report its size (at least capacity + 1).
-        *len = static_cast<int>(std::min<qint64>(std::max<qint64>(file.size(), qint64(capacity) + 1),
+        *len = static_cast<int>(std::min<qint64>(std::max<qint64>(qint64(st.st_size), qint64(capacity) + 1),
                                                  std::numeric_limits<int>::max()));
         return true;
     }
@@ -275,6 +329,13 @@ void VirtualDeviceDW510Executor::exportAllFile(const QString& path, const std::u
         return;
 
     if (!t->active) {
+        if (!isReplaceableFile(path)) {
+            // Found out now rather than after the whole read-out.
+            qDebug() << "exportAllFile: not a regular file, nothing read:" << path;
+            reportExportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
+            endExport();
+            return;
+        }
         qDebug() << "启动任务：开始导出";
         archivePath = path;
         t->active = true;
@@ -296,11 +357,11 @@ void VirtualDeviceDW510Executor::exportAllFile(const QString& path, const std::u
     const int mode = answer[12];
     const int start = getValue<std::uint16_t>(answer + 7);
     const int count = answer[9];
-    // Only the piece that was asked for is taken: its mode and start, a
-    // count inside the mode image and data bytes the answer really carries.
-    if (mode < 1 || mode > ARCHIVE_MODE_COUNT || mode != t->mode || start != t->modePos || count == 0
-        || start + count > MODE_IMAGE_SIZE || answerLen < 13 + count) {
-        qDebug() << "导出整机存档: answer is not the piece asked for, mode" << mode << "start" << start
+    // The piece goes where its own mode and start say, as long as it lies
+    // inside a mode image and the answer really carries its data bytes.
+    if (mode < 1 || mode > ARCHIVE_MODE_COUNT || count == 0 || start + count > MODE_IMAGE_SIZE
+        || answerLen < 13 + count) {
+        qDebug() << "导出整机存档: answer holds no piece of a mode image, mode" << mode << "start" << start
                  << "count" << count << "length" << answerLen;
         failExport();
         return;

@@ -6,8 +6,19 @@
 #include <QDebug>
 #include <QTimer>
 
+#include "CommunicationWHidWorker.h"
 #include "DeviceAddressTable.h"
 #include "FrameBuilder.h"
+
+namespace {
+
+// A data answer's value starts at this byte.
+constexpr int ANSWER_VALUE_OFFSET = 7;
+// Answer bytes one HID input report carries.
+constexpr int REPORT_ANSWER_ROOM
+    = CommunicationWHidWorker::REPORT_SIZE - CommunicationWHidWorker::REPORT_HEADER_SIZE;
+
+}  // namespace
 
 VirtualDeviceDW510Executor::VirtualDeviceDW510Executor(QObject* parent)
     : VirtualDeviceExecutor(parent)
@@ -220,6 +231,27 @@ void VirtualDeviceDW510Executor::releaseFileBuffers(SystemData* data)
     }
 }
 
+bool VirtualDeviceDW510Executor::isTransferRunning() const
+{
+    return uploadRunning || isExportActive() || isImportActive();
+}
+
+bool VirtualDeviceDW510Executor::mayStartTransfer(const char* what) const
+{
+    // One transfer at a time: the device answers every piece alike, so a
+    // second one would take the first one's answers.
+    if (isTransferRunning()) {
+        qDebug() << what << ": another file transfer is running, refused";
+        return false;
+    }
+    // Without a verified link no piece would ever be answered.
+    if (!isLinkReady()) {
+        qDebug() << what << ": no verified device link, refused";
+        return false;
+    }
+    return true;
+}
+
 void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
 {
     if (!data)
@@ -242,6 +274,8 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
     }
     case FUNC_LOAD_MODE_FILE: {
         const QString path = requestPath(data);
+        if (!mayStartTransfer("FUNC_LOAD_MODE_FILE"))
+            break;  // nothing published, nothing sent
         uploadRunning = false;
         if (parseFileData(path, 0))
             uploadModeFile(path);
@@ -262,6 +296,10 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
         break;
     case FUNC_IMPORT_ALL_FILE: {
         const QString path = requestPath(data);
+        if (!mayStartTransfer("FUNC_IMPORT_ALL_FILE")) {
+            reportImportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
+            break;
+        }
         delete importTransfer;
         importTransfer = newArchiveTransfer();
         importAllFile(path, false);
@@ -269,6 +307,10 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
     }
     case FUNC_EXPORT_ALL_FILE: {
         const QString path = requestPath(data);
+        if (!mayStartTransfer("FUNC_EXPORT_ALL_FILE")) {
+            reportExportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
+            break;
+        }
         delete exportTransfer;
         exportTransfer = newArchiveTransfer();
         exportAllFile(path, nullptr, 0, false);
@@ -339,7 +381,7 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
             if (accepted || refused)
                 noValue("System_Read_Module");
             else
-                handedOn = handleBlockAnswer(rd, answer);
+                handedOn = handleBlockAnswer(rd, answer, answerLen);
             break;
         case System_Mode_File:
             handleModeFileAnswer(answer, true);
@@ -400,7 +442,7 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
     delete request;
 }
 
-bool VirtualDeviceDW510Executor::handleBlockAnswer(RequestData* rd, const std::uint8_t* answer)
+bool VirtualDeviceDW510Executor::handleBlockAnswer(RequestData* rd, const std::uint8_t* answer, int answerLen)
 {
     const int block = answer[5];
     int offset = 0;
@@ -416,6 +458,17 @@ bool VirtualDeviceDW510Executor::handleBlockAnswer(RequestData* rd, const std::u
         size = TONE_BLOCK_SIZE;
     } else {
         qDebug() << "不识别的模块ID";
+        return false;
+    }
+    // The whole block, as far as one input report can carry it (a channel
+    // block's tail never fits and reads as zero); a cut answer would zero
+    // what the image holds.
+    const int needed = std::min(ANSWER_VALUE_OFFSET + size, REPORT_ANSWER_ROOM);
+    if (answerLen < needed) {
+        qDebug().noquote() << QString("block %1 answer of %2 bytes is cut (%3 needed), ignored")
+                                  .arg(block)
+                                  .arg(answerLen)
+                                  .arg(needed);
         return false;
     }
     std::memcpy(deviceImage + offset, answer + 7, static_cast<size_t>(size));

@@ -57,6 +57,10 @@ public:
     const std::uint8_t* block42Bytes() const { return block42Buffer; }
     bool isExportActive() const { return exportTransfer && exportTransfer->active; }
     bool isImportActive() const { return importTransfer && importTransfer->active; }
+    // A mode-file upload, an archive export or an archive import under way.
+    bool isTransferRunning() const;
+    // Identity accepted and the heart-beat running: pieces can be answered.
+    bool isLinkReady() const { return verified && isHeartBeatRunning(); }
 
 public slots:
     void on_dataChanged(RequestData* data, bool limitFlag = false) override;
@@ -85,10 +89,13 @@ private:
     bool handleLinkTimeout(SystemRequest* request);
 
     // answers
-    bool handleBlockAnswer(RequestData* rd, const std::uint8_t* answer);
+    bool handleBlockAnswer(RequestData* rd, const std::uint8_t* answer, int answerLen);
     bool handleBlock42Answer(RequestData* rd, const std::uint8_t* answer);
     void handleModeFileAnswer(const std::uint8_t* answer, bool answered);
     void handleArchiveAnswer(const std::uint8_t* answer, int answerLen, bool answered);
+
+    // file transfers: whether one may start now (logs why not)
+    bool mayStartTransfer(const char* what) const;
 
     // mode files
     bool saveModeFile(const QString& path, const char* image, int mode);

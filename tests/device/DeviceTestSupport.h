@@ -219,3 +219,31 @@ inline RequestData* makeLevel(int channel, float db)
     putValue<float>(rd->data, db);
     return rd;
 }
+
+// Brings the executor to a verified link through its own exchange: connect,
+// one heart-beat tick (fired here; the heart-beat's own timer is set beyond
+// any test's length), the acceptance, the identity. The frames it sent and
+// the results it gave are then cleared, so a test starts from an empty sink.
+inline bool verifyLink(VirtualDeviceDW510Executor& executor, RecordingSink& sink, ResultCollector& results,
+                       const char* identity = "R950-A-VT40B")
+{
+    executor.setHeartInterval(3600 * 1000);
+    SystemData* request = newSystemData(FUNC_CONNECT);
+    executor.on_systemFunc(request, false);
+    executor.on_heartTimeOut();
+    if (sink.count() != 1)
+        return false;
+    sink.answer(0, acceptedAnswer());
+    if (sink.count() != 2)
+        return false;
+    QByteArray text(identity);
+    text.append(QByteArray(IDENTITY_TEXT_SIZE - text.size(), 'x'));
+    sink.answer(1, dataAnswer(0, text));
+    const bool ready = executor.isLinkReady();
+    // The read-out ended on the DSP switch; a write elsewhere leaves the
+    // limiter's last target where no test holds a change back.
+    executor.on_dataChanged(makeLevel(7, 0.0f));
+    sink.clear();
+    results.clear();
+    return ready;
+}

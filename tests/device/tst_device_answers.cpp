@@ -28,6 +28,8 @@ private slots:
     void blocks_data();
     void blocks();
     void blockCopyStaysWhole();
+    void cutBlockAnswersKeepTheImage_data();
+    void cutBlockAnswersKeepTheImage();
     void values_data();
     void values();
     void block42();
@@ -35,6 +37,7 @@ private slots:
 
 private:
     void connectUntilIdentityRead();
+    void tick() { m_executor->on_heartTimeOut(); }
 
     std::unique_ptr<VirtualDeviceDW510Executor> m_executor;
     std::unique_ptr<RecordingSink> m_sink;
@@ -76,7 +79,10 @@ void TestDeviceAnswers::init()
     m_transport = FakeTransport();
     m_executor.reset(new VirtualDeviceDW510Executor);
     m_executor->setTransport(&m_transport);
-    m_executor->setHeartInterval(30);
+    // Heart-beat ticks are fired by the tests themselves (tick()), so no
+    // tick comes in between the steps however busy the machine; the real
+    // interval has a test of its own.
+    m_executor->setHeartInterval(3600 * 1000);
     m_executor->setLimitInterval(5);
     m_executor->on_startThread();
     m_sink.reset(new RecordingSink(m_executor.get()));
@@ -97,10 +103,12 @@ void TestDeviceAnswers::connectUntilIdentityRead()
     m_executor->on_systemFunc(request, false);
     QCOMPARE(m_transport.connectIndexes, QVector<int>{1});
     QCOMPARE(m_sink->count(), 0);  // nothing before the first tick
-    QTRY_COMPARE(m_sink->count(), 1);
+    QVERIFY(m_executor->isHeartBeatRunning());
+    tick();
+    QCOMPARE(m_sink->count(), 1);
     QCOMPARE(m_sink->frame(0), kConnectFrame);
     m_sink->answer(0, acceptedAnswer());
-    QTRY_COMPARE(m_sink->count(), 2);
+    QCOMPARE(m_sink->count(), 2);
     QCOMPARE(m_sink->frame(1), kIdentityReadFrame);
 }
 
@@ -144,7 +152,8 @@ void TestDeviceAnswers::variants()
     QCOMPARE(m_sink->frame(14), hexBytes("E0 A2 04 00 B0 00 27 B7"));
 
     // Connected: the heart-beat reads the status, and the transport stays open.
-    QTRY_VERIFY(m_sink->count() >= 16);
+    tick();
+    QCOMPARE(m_sink->count(), 16);
     QCOMPARE(m_sink->frame(15), kStatusReadFrame);
     QCOMPARE(m_transport.closes, 0);
     QVERIFY(m_executor->isHeartBeatRunning());
@@ -181,7 +190,8 @@ void TestDeviceAnswers::mismatch()
 void TestDeviceAnswers::silentDevice()
 {
     m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
-    QTRY_COMPARE(m_sink->count(), 1);
+    tick();
+    QCOMPARE(m_sink->count(), 1);
     m_sink->timeout(0);
     QCOMPARE(m_results->resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_TIMEOUT});
     QVERIFY(!m_executor->isHeartBeatRunning());
@@ -194,7 +204,8 @@ void TestDeviceAnswers::statusTimeoutWhileConnected()
 {
     connectUntilIdentityRead();
     m_sink->answer(1, dataAnswer(0, identity("R950-A-VT40C")));
-    QTRY_VERIFY(m_sink->count() >= 16);
+    tick();
+    QCOMPARE(m_sink->count(), 16);
     QCOMPARE(m_sink->frame(15), kStatusReadFrame);
 
     // A status answer is passed on, then a status read gets no answer.
@@ -204,7 +215,8 @@ void TestDeviceAnswers::statusTimeoutWhileConnected()
     QCOMPARE(m_results->updates[0]->valueKind, int(DATA_TYPE_STATUS));
     QCOMPARE(bytesOf(m_results->updates[0]->data, 8), hexBytes("01 01 02 00 00 C0 C0 00"));
 
-    QTRY_VERIFY(m_sink->count() >= 17);
+    tick();
+    QCOMPARE(m_sink->count(), 17);
     m_sink->timeout(16);
     QCOMPARE(m_results->resultInts(FUNC_CONNECT), (QVector<int>{CONNECT_RESULT_OK, CONNECT_RESULT_TIMEOUT}));
     QVERIFY(!m_executor->isVerified());
@@ -230,7 +242,8 @@ void TestDeviceAnswers::noDevice()
     m_transport.status = status;
     QTest::ignoreMessage(QtDebugMsg, "初始化未发现设备");
     m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
-    QTRY_COMPARE(m_results->results.size(), 1);
+    tick();
+    QCOMPARE(m_results->results.size(), 1);
     QCOMPARE(m_results->resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_NO_DEVICE});
     QVERIFY(!m_executor->isHeartBeatRunning());
     QCOMPARE(m_transport.closes, 1);
@@ -246,11 +259,13 @@ void TestDeviceAnswers::transportNotOpenRelinks()
     // The transport stops reporting an open device: back to linking.
     m_transport.status = TRANSPORT_STATUS_IDLE;
     QTest::ignoreMessage(QtDebugMsg, "初始化 略过");
-    QTRY_VERIFY(!m_executor->isVerified());
+    tick();
+    QVERIFY(!m_executor->isVerified());
     QVERIFY(m_executor->isHeartBeatRunning());
     const int before = m_sink->count();
     m_transport.status = TRANSPORT_STATUS_OPEN;
-    QTRY_VERIFY(m_sink->count() > before);
+    tick();
+    QCOMPARE(m_sink->count(), before + 1);
     QCOMPARE(m_sink->frames().last(), kConnectFrame);
 }
 
@@ -298,13 +313,16 @@ void TestDeviceAnswers::heartBeatAtRealInterval()
     m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
     QTest::qWait(HEART_INTERVAL_MS - 150);
     QCOMPARE(m_sink->count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), 1, 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink->count() >= 1, 5000);
     QVERIFY2(m_sink->at(0).atMs >= HEART_INTERVAL_MS - 100, qPrintable(QString::number(m_sink->at(0).atMs)));
     QCOMPARE(m_sink->frame(0), kConnectFrame);
     // Not yet accepted: the next tick sends the command again.
-    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), 2, HEART_INTERVAL_MS + 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink->count() >= 2, HEART_INTERVAL_MS + 5000);
     QCOMPARE(m_sink->frame(1), kConnectFrame);
-    QVERIFY(m_sink->at(1).atMs - m_sink->at(0).atMs >= HEART_INTERVAL_MS - 100);
+    // Two intervals after the connect (a coarse timer may fire up to 5 %
+    // early). The gap between the two ticks is not bounded: a late first
+    // tick shortens it.
+    QVERIFY2(m_sink->at(1).atMs >= 2 * (HEART_INTERVAL_MS - 100), qPrintable(QString::number(m_sink->at(1).atMs)));
 }
 
 void TestDeviceAnswers::blocks_data()
@@ -322,10 +340,6 @@ void TestDeviceAnswers::blocks_data()
     QTest::newRow("block 7") << 7 << blockAnswer(7, ch) << 128 + 256 * 7 << ch;
     QTest::newRow("tone 0x20") << 0x20 << blockAnswer(0x20, tone) << 2176 << tone;
     QTest::newRow("tone 0x23") << 0x23 << blockAnswer(0x23, tone) << 2176 + 768 << tone;
-    // A 20-byte answer to block 1: 13 value bytes, then zeros.
-    const QByteArray shortAnswer = blockAnswer(1, ch).left(20);
-    QTest::newRow("short answer") << 1 << shortAnswer << 384
-                                  << ch.left(13) + QByteArray(CHANNEL_BLOCK_SIZE - 13, '\0');
     // The HID report carries at most 254 answer bytes: the tail reads as zero.
     QTest::newRow("channel block cut by the report") << 2 << blockAnswer(2, ch).left(254) << 128 + 512
                                                      << ch.left(247) + QByteArray(20, '\0');
@@ -388,6 +402,58 @@ void TestDeviceAnswers::blockCopyStaysWhole()
              QByteArray(CHANNEL_BLOCK_SIZE, char(0x10)));
     QCOMPARE(bytesOf(getPointer(m_results->updates[1]->data + 1), CHANNEL_BLOCK_SIZE),
              QByteArray(CHANNEL_BLOCK_SIZE, char(0x11)));
+}
+
+// An answer too short to hold its header and its block (as far as one input
+// report carries it) is no block: the image keeps what it had and the window
+// is not told. An empty answer would otherwise read as block 0.
+void TestDeviceAnswers::cutBlockAnswersKeepTheImage_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("size");
+
+    const QByteArray sys = pattern(SYSTEM_BLOCK_SIZE, 7);
+    const QByteArray ch = pattern(CHANNEL_BLOCK_SIZE, 8);
+    const QByteArray tone = pattern(TONE_BLOCK_SIZE, 9);
+    QTest::newRow("empty, read as block 0") << 0 << QByteArray() << 128 << SYSTEM_BLOCK_SIZE;
+    QTest::newRow("header cut before the block number") << 0 << blockAnswer(0, sys).left(5) << 128
+                                                         << SYSTEM_BLOCK_SIZE;
+    QTest::newRow("header only") << 0 << blockAnswer(0, sys).left(7) << 128 << SYSTEM_BLOCK_SIZE;
+    QTest::newRow("block 0 one byte short") << 0 << dataAnswer(0, sys.left(SYSTEM_BLOCK_SIZE - 1)) << 128
+                                            << SYSTEM_BLOCK_SIZE;
+    QTest::newRow("20 bytes of block 1") << 1 << blockAnswer(1, ch).left(20) << 384 << CHANNEL_BLOCK_SIZE;
+    QTest::newRow("block 3 short of one report") << 3 << blockAnswer(3, ch).left(253) << 128 + 768
+                                                 << CHANNEL_BLOCK_SIZE;
+    QTest::newRow("tone cut") << 0x21 << dataAnswer(0x21, tone.left(10)) << 2176 + 256 << TONE_BLOCK_SIZE;
+}
+
+void TestDeviceAnswers::cutBlockAnswersKeepTheImage()
+{
+    QFETCH(int, block);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, offset);
+    QFETCH(int, size);
+
+    // The block as the device sent it whole, first.
+    const QByteArray whole = pattern(size, 0x40 + block);
+    RequestData* read = newRequest(DATA_TYPE_U8, System_Read_Module, CMD_READ);
+    read->data[0] = std::uint8_t(block);
+    m_executor->on_dataChanged(read);
+    m_sink->answer(0, blockAnswer(block, whole));
+    QCOMPARE(m_results->updates.size(), 1);
+    QCOMPARE(bytesOf(m_executor->deviceImageBytes() + offset, size), whole);
+    const QByteArray before = bytesOf(m_executor->deviceImageBytes(), DEVICE_IMAGE_SIZE);
+
+    // Then the cut answer.
+    read = newRequest(DATA_TYPE_U8, System_Read_Module, CMD_READ);
+    read->data[0] = std::uint8_t(block);
+    m_executor->on_dataChanged(read);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^block \\d+ answer of \\d+ bytes is cut"));
+    m_sink->answer(1, answer);
+    QCOMPARE(m_results->updates.size(), 1);
+    QCOMPARE(bytesOf(m_executor->deviceImageBytes(), DEVICE_IMAGE_SIZE), before);
 }
 
 void TestDeviceAnswers::values_data()

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "DeviceTestSupport.h"
+#include "FileFaults.h"
 #include "VirtualDeviceDW510Executor.h"
 
 class TestDeviceFiles : public QObject {
@@ -35,8 +36,23 @@ private slots:
     void importStalls();
     void importRefusesMalformedFiles_data();
     void importRefusesMalformedFiles();
+    void exportCopiesWhereTheAnswerSays_data();
+    void exportCopiesWhereTheAnswerSays();
+
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+    void readOnlyFolderKeepsTheOldFile();
+    void nonRegularFilesRefused_data();
+    void nonRegularFilesRefused();
+    void oneTransferAtATime_data();
+    void oneTransferAtATime();
+    void transferNeedsVerifiedLink_data();
+    void transferNeedsVerifiedLink();
 
 private:
+    // A new executor, its sink and collector; with `linked` its link is
+    // verified first.
+    bool freshExecutor(bool linked);
     using Device = std::function<QByteArray(int index)>;
     // Answers every frame with `device` until `done` holds (or time runs out).
     bool serve(const Device& device, const std::function<bool()>& done, int timeoutMs = 10000);
@@ -55,6 +71,8 @@ private:
 };
 
 namespace {
+
+constexpr int ARCHIVE_MODES_SIZE_FOR_TEST = ARCHIVE_FILE_SIZE - ARCHIVE_HEADER_SIZE;
 
 QByteArray modeFile(int size, int seed)
 {
@@ -87,6 +105,14 @@ int u16(const QByteArray& b, int at)
 void TestDeviceFiles::init()
 {
     QVERIFY(m_dir.isValid());
+    for (int m = 0; m < ARCHIVE_MODE_COUNT; ++m)
+        m_presets[m] = presetImage(m + 1);
+    QVERIFY(freshExecutor(true));
+}
+
+bool TestDeviceFiles::freshExecutor(bool linked)
+{
+    cleanup();
     m_transport = FakeTransport();
     m_executor.reset(new VirtualDeviceDW510Executor);
     m_executor->setTransport(&m_transport);
@@ -95,8 +121,7 @@ void TestDeviceFiles::init()
     m_sink.reset(new RecordingSink(m_executor.get()));
     m_results.reset(new ResultCollector(m_executor.get()));
     m_answered = 0;
-    for (int m = 0; m < ARCHIVE_MODE_COUNT; ++m)
-        m_presets[m] = presetImage(m + 1);
+    return !linked || verifyLink(*m_executor, *m_sink, *m_results);
 }
 
 void TestDeviceFiles::cleanup()
@@ -382,8 +407,6 @@ void TestDeviceFiles::exportRejectsBadAnswers_data()
     QTest::newRow("start plus count past the image") << 17 << "overrun";
     QTest::newRow("mode 0") << 4 << "mode0";
     QTest::newRow("mode 7") << 4 << "mode7";
-    QTest::newRow("another mode") << 20 << "othermode";
-    QTest::newRow("another start") << 2 << "otherstart";
     QTest::newRow("count 0") << 2 << "count0";
     QTest::newRow("data missing from the answer") << 5 << "short";
     QTest::newRow("acceptance instead of data") << 0 << "ack";
@@ -412,10 +435,6 @@ void TestDeviceFiles::exportRejectsBadAnswers()
             a[12] = 0;
         if (fault == "mode7")
             a[12] = 7;
-        if (fault == "othermode")
-            a[12] = 3;
-        if (fault == "otherstart")
-            a[7] = char(a[7] + 1);
         if (fault == "count0")
             a[9] = 0;
         if (fault == "short")
@@ -566,6 +585,294 @@ void TestDeviceFiles::importRefusesMalformedFiles()
     QCOMPARE(m_sink->count(), 0);  // nothing sent, not even the mute
     QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
     QVERIFY(!m_executor->isImportActive());
+}
+
+// An answer whose mode or start differs from the piece asked for is copied
+// where its own mode and start say; the export goes on as asked.
+void TestDeviceFiles::exportCopiesWhereTheAnswerSays_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("mode");   // the answer's own
+    QTest::addColumn<int>("start");  // the answer's own
+    QTest::newRow("another mode") << 20 << 3 << 480;
+    QTest::newRow("another start") << 2 << 1 << 481;
+    QTest::newRow("a later mode's last piece") << 5 << 6 << 4080;
+}
+
+void TestDeviceFiles::exportCopiesWhereTheAnswerSays()
+{
+    QFETCH(int, at);
+    QFETCH(int, mode);
+    QFETCH(int, start);
+    const QString path = tempPath("echo.datAll");
+    sendFileRequest(FUNC_EXPORT_ALL_FILE, path);
+    QByteArray echoed;
+    QVERIFY(serve([&](int i) -> QByteArray {
+        QByteArray a = archiveAnswer(i);
+        if (i == at) {
+            a[7] = char(start & 0xFF);
+            a[8] = char(start >> 8);
+            a[12] = char(mode);
+            const int count = std::min(std::uint8_t(a[9]) + 0, MODE_IMAGE_SIZE - start);
+            a[9] = char(count);
+            echoed = a.mid(13, count);
+        }
+        return a;
+    }, [this] { return !m_executor->isExportActive(); }));
+    QCOMPARE(m_sink->count(), 108);
+    QCOMPARE(m_results->resultInts(FUNC_EXPORT_ALL_FILE).last(), int(TRANSFER_DONE));
+
+    // Every piece as asked, in order; the echoed one where it said, unless a
+    // later answer of that place replaced it; the place asked for but never
+    // answered stays zero.
+    QByteArray images[ARCHIVE_MODE_COUNT];
+    for (int m = 0; m < ARCHIVE_MODE_COUNT; ++m)
+        images[m] = QByteArray(MODE_IMAGE_SIZE, '\0');
+    for (int i = 0; i < 108; ++i) {
+        const QByteArray f = m_sink->frame(i);
+        const int askedMode = std::uint8_t(f[12]);
+        const int askedStart = u16(f, 7);
+        const int count = std::uint8_t(f[9]);
+        if (i == at)
+            images[mode - 1].replace(start, echoed.size(), echoed);
+        else
+            images[askedMode - 1].replace(askedStart, count, m_presets[askedMode - 1].mid(askedStart, count));
+    }
+    QByteArray expected(ARCHIVE_HEADER_SIZE, '\0');
+    for (const QByteArray& image : images)
+        expected += image;
+    QCOMPARE(readBytes(path), expected);
+}
+
+// ---------------------------------------------------------------- files the user had
+
+// A write that fails in the flush (here a file-size limit, as on a full
+// disk): the old file stays byte for byte, no temporary file is left, and
+// the failure is reported.
+void TestDeviceFiles::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("funcId");
+    QTest::newRow("mode file") << int(FUNC_SAVE_MODE_FILE);
+    QTest::newRow("archive export") << int(FUNC_EXPORT_ALL_FILE);
+}
+
+void TestDeviceFiles::failedWriteKeepsTheOldFile()
+{
+    QFETCH(int, funcId);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("kept.dat");
+    const QByteArray old = modeFile(6000, 77);
+    QVERIFY(writeBytes(path, old));
+    {
+        FileSizeLimit limit(1000);
+        QVERIFY(limit.isValid());
+        if (funcId == FUNC_SAVE_MODE_FILE) {
+            char* image = newModeImage();
+            std::memcpy(image, modeFile(MODE_IMAGE_SIZE, 3).constData(), MODE_IMAGE_SIZE);
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveModeFile: cannot write"));
+            sendFileRequest(FUNC_SAVE_MODE_FILE, path, image);
+        } else {
+            sendFileRequest(FUNC_EXPORT_ALL_FILE, path);
+            QVERIFY(serve([this](int i) { return archiveAnswer(i); },
+                          [this] { return !m_executor->isExportActive(); }));
+            QCOMPARE(m_sink->count(), 108);
+            QCOMPARE(m_results->resultInts(FUNC_EXPORT_ALL_FILE).last(), int(TRANSFER_FAILED));
+        }
+    }
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.dat"});
+}
+
+// A folder that cannot be written to: the save fails and the old file, which
+// could itself be written in place, stays as it was.
+void TestDeviceFiles::readOnlyFolderKeepsTheOldFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("kept.dat");
+    const QByteArray old = modeFile(MODE_IMAGE_SIZE, 78);
+    QVERIFY(writeBytes(path, old));
+    {
+        ReadOnlyFolder readOnly(folder.path());
+        if (!readOnly.isValid())
+            QSKIP("the folder cannot be made read-only for this process (root without capability control)");
+        char* image = newModeImage();
+        std::memcpy(image, modeFile(MODE_IMAGE_SIZE, 4).constData(), MODE_IMAGE_SIZE);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveModeFile: cannot write"));
+        sendFileRequest(FUNC_SAVE_MODE_FILE, path, image);
+
+        sendFileRequest(FUNC_EXPORT_ALL_FILE, path);
+        QVERIFY(serve([this](int i) { return archiveAnswer(i); }, [this] { return !m_executor->isExportActive(); }));
+        QCOMPARE(m_results->resultInts(FUNC_EXPORT_ALL_FILE).last(), int(TRANSFER_FAILED));
+    }
+    QCOMPARE(readBytes(path), old);
+}
+
+// A named pipe chosen as a mode file or archive: refused before it is
+// opened, so the device thread never waits on it; a pipe in the place of a
+// file to write stays a pipe.
+void TestDeviceFiles::nonRegularFilesRefused_data()
+{
+    QTest::addColumn<int>("funcId");
+    QTest::newRow("load a mode file") << int(FUNC_LOAD_MODE_FILE);
+    QTest::newRow("import an archive") << int(FUNC_IMPORT_ALL_FILE);
+    QTest::newRow("save a mode file") << int(FUNC_SAVE_MODE_FILE);
+    QTest::newRow("export an archive") << int(FUNC_EXPORT_ALL_FILE);
+}
+
+void TestDeviceFiles::nonRegularFilesRefused()
+{
+    QFETCH(int, funcId);
+    const QString path = tempPath(QString("pipe-%1").arg(funcId));
+    WatchedPipe pipe(path);
+    QVERIFY(pipe.isValid());
+    switch (funcId) {
+    case FUNC_LOAD_MODE_FILE:
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^readFile: not a regular file"));
+        sendFileRequest(funcId, path);
+        QVERIFY(m_results->results.isEmpty());
+        break;
+    case FUNC_IMPORT_ALL_FILE:
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^readFile: not a regular file"));
+        sendFileRequest(funcId, path);
+        QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
+        break;
+    case FUNC_SAVE_MODE_FILE:
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^writeFile: not a regular file"));
+        sendFileRequest(funcId, path, newModeImage());
+        QVERIFY(m_results->results.isEmpty());
+        break;
+    case FUNC_EXPORT_ALL_FILE:
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^exportAllFile: not a regular file"));
+        sendFileRequest(funcId, path);
+        QCOMPARE(m_results->resultInts(FUNC_EXPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
+        break;
+    }
+    QCOMPARE(m_sink->count(), 0);
+    QVERIFY(!m_executor->isTransferRunning());
+    QVERIFY(!pipe.wasOpened());
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+// A transfer requested while another runs fails at once and sends nothing;
+// the running one goes on untouched to its end.
+void TestDeviceFiles::oneTransferAtATime_data()
+{
+    QTest::addColumn<int>("running");
+    QTest::addColumn<int>("requested");
+    const int kinds[] = {FUNC_LOAD_MODE_FILE, FUNC_IMPORT_ALL_FILE, FUNC_EXPORT_ALL_FILE};
+    const char* names[] = {"mode-file load", "import", "export"};
+    for (int r = 0; r < 3; ++r)
+        for (int q = 0; q < 3; ++q)
+            QTest::newRow(qPrintable(QString("%1 during %2").arg(names[q], names[r]))) << kinds[r] << kinds[q];
+}
+
+void TestDeviceFiles::oneTransferAtATime()
+{
+    QFETCH(int, running);
+    QFETCH(int, requested);
+    const QString modePath = tempPath("one.dat");
+    const QString archivePath = tempPath("one.datAll");
+    const QByteArray modeContent = modeFile(MODE_IMAGE_SIZE, 21);
+    QByteArray archive(ARCHIVE_HEADER_SIZE, '\0');
+    for (const QByteArray& p : m_presets)
+        archive += p;
+    auto pathOf = [&](int funcId) { return funcId == FUNC_LOAD_MODE_FILE ? modePath : archivePath; };
+    QVERIFY(writeBytes(modePath, modeContent));
+    QVERIFY(writeBytes(archivePath, archive));
+
+    auto device = [&](int i) { return running == FUNC_EXPORT_ALL_FILE ? archiveAnswer(i) : acceptedAnswer(); };
+    sendFileRequest(running, pathOf(running));
+    QVERIFY(serve(device, [this] { return m_sink->count() >= 5; }));
+    QVERIFY(m_executor->isTransferRunning());
+
+    const int sent = m_sink->count();
+    const int results = m_results->results.size();
+    const QByteArray image = bytesOf(m_executor->deviceImageBytes(), DEVICE_IMAGE_SIZE);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("another file transfer is running, refused$"));
+    sendFileRequest(requested, requested == running && requested != FUNC_LOAD_MODE_FILE
+                                   ? tempPath("other.datAll") : pathOf(requested));
+    QCOMPARE(m_sink->count(), sent);
+    QCOMPARE(bytesOf(m_executor->deviceImageBytes(), DEVICE_IMAGE_SIZE), image);
+    if (requested == FUNC_LOAD_MODE_FILE) {
+        QCOMPARE(m_results->results.size(), results);
+    } else {
+        QCOMPARE(m_results->results.size(), results + 1);
+        QCOMPARE(m_results->results.last()->funcId, requested);
+        QCOMPARE(m_results->results.last()->data_int, int(TRANSFER_FAILED));
+    }
+
+    // The running transfer ends as it would have.
+    QVERIFY(serve(device, [this] { return !m_executor->isTransferRunning(); }));
+    if (running == FUNC_LOAD_MODE_FILE) {
+        QByteArray uploaded;
+        for (int i = 1; i < m_sink->count(); ++i)
+            if (m_sink->idAt(i) == System_Mode_File)
+                uploaded += m_sink->frame(i).mid(8, m_sink->frame(i).size() - 9);
+        QCOMPARE(uploaded, modeContent);
+    } else {
+        QCOMPARE(m_results->resultInts(running).last(), int(TRANSFER_DONE));
+        QCOMPARE(readBytes(archivePath), archive);
+    }
+}
+
+// Without a verified link a transfer ends at once and sends nothing: before
+// any connect, after a disconnect, after a wrong identity, with no device.
+void TestDeviceFiles::transferNeedsVerifiedLink_data()
+{
+    QTest::addColumn<int>("funcId");
+    QTest::addColumn<QString>("situation");
+    const int kinds[] = {FUNC_LOAD_MODE_FILE, FUNC_IMPORT_ALL_FILE, FUNC_EXPORT_ALL_FILE};
+    const char* names[] = {"mode-file load", "import", "export"};
+    for (const char* situation : {"before any connect", "after a disconnect", "after a wrong identity",
+                                  "with no device"})
+        for (int k = 0; k < 3; ++k)
+            QTest::newRow(qPrintable(QString("%1 %2").arg(names[k], situation))) << kinds[k] << situation;
+}
+
+void TestDeviceFiles::transferNeedsVerifiedLink()
+{
+    QFETCH(int, funcId);
+    QFETCH(QString, situation);
+    QVERIFY(freshExecutor(situation == "after a disconnect"));
+    m_executor->setHeartInterval(3600 * 1000);
+    if (situation == "after a disconnect") {
+        m_executor->on_systemFunc(newSystemData(FUNC_DISCONNECT), false);
+    } else if (situation == "after a wrong identity") {
+        m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
+        m_executor->on_heartTimeOut();
+        m_sink->answer(0, acceptedAnswer());
+        m_sink->answer(1, dataAnswer(0, QByteArray("R950-A-DW510").append(QByteArray(17, 'x'))));
+        QCOMPARE(m_results->resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_VERSION_MISMATCH});
+    } else if (situation == "with no device") {
+        m_transport.status = TRANSPORT_STATUS_NO_DEVICE;
+        m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
+        m_executor->on_heartTimeOut();
+        QCOMPARE(m_results->resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_NO_DEVICE});
+    }
+    QVERIFY(!m_executor->isLinkReady());
+    m_sink->clear();
+    m_results->clear();
+
+    const QString path = tempPath(QString("nolink-%1.dat").arg(QTest::currentDataTag()));
+    QByteArray content = modeFile(MODE_IMAGE_SIZE, 5);
+    if (funcId == FUNC_IMPORT_ALL_FILE)
+        content = QByteArray(ARCHIVE_HEADER_SIZE, '\0') + modeFile(ARCHIVE_MODES_SIZE_FOR_TEST, 6);
+    if (funcId != FUNC_EXPORT_ALL_FILE)
+        QVERIFY(writeBytes(path, content));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("no verified device link, refused$"));
+    sendFileRequest(funcId, path);
+    QCOMPARE(m_sink->count(), 0);
+    QVERIFY(!m_executor->isTransferRunning());
+    if (funcId == FUNC_LOAD_MODE_FILE)
+        QVERIFY(m_results->results.isEmpty());
+    else
+        QCOMPARE(m_results->resultInts(funcId), QVector<int>{TRANSFER_FAILED});
+    if (funcId == FUNC_EXPORT_ALL_FILE)
+        QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceFiles)
