@@ -273,6 +273,7 @@ void CommunicationWHidWorker::threadFuncSend(CommunicationWHidWorker* worker)
         if (!worker->deviceOpen) {
             if (!worker->sendRun)
                 break;
+            worker->tryWhileClosed();
             continue;
         }
         if (!worker->sendRun)
@@ -297,6 +298,18 @@ void CommunicationWHidWorker::threadFuncSend(CommunicationWHidWorker* worker)
             break;
     }
     worker->sendEnded = true;
+}
+
+void CommunicationWHidWorker::tryWhileClosed()
+{
+    // With no device open the head cannot go out, yet it uses its tries
+    // (one answer window each) and then comes back timed out: nothing waits
+    // for a device that may never be opened.
+    std::uint8_t unsent[REPORT_SIZE];
+    if (nextSend(unsent, REPORT_SIZE).kind != Outgoing::Send)
+        return;
+    qDebug() << "HID device not open, frame not sent";
+    sleepWhile(sendRun, m_answerWindowMs);
 }
 
 void CommunicationWHidWorker::waitForAnswerWindow()

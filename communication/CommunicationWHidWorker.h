@@ -7,7 +7,8 @@
 // pool; they hand the turn to each other through two semaphores of the
 // worker, so that exactly one answer window follows each send. The worker's
 // own thread only queues requests, opens and closes the device and starts the
-// loops.
+// loops. Requests queued while no device is open use up their tries unsent and
+// come back timed out.
 #pragma once
 
 #include <QFuture>
@@ -79,6 +80,9 @@ private:
 
     static void threadFuncSend(CommunicationWHidWorker* worker);
     static void threadFuncRecv(CommunicationWHidWorker* worker);
+    // The head's try while no device is open: counted, not sent, followed
+    // by one answer window; after the last try the head times out.
+    void tryWhileClosed();
     // Waits for the receive loop to finish the answer window of the send
     // just made, or takes the turn back when no window can run any more.
     void waitForAnswerWindow();

@@ -21,7 +21,7 @@ public:
     void setPeerSilent(bool silent) override;
     QList<QByteArray> framesAtPeer() const override;
     bool offerStrayAnswer() override;
-    bool discardsOnNewInfo() const override { return true; }
+    bool timesOutWhileClosed() const override { return true; }
 
 private:
     std::unique_ptr<SimulatedHidBackend> m_backend;

@@ -23,7 +23,7 @@ public:
     void setPeerSilent(bool silent) override;
     QList<QByteArray> framesAtPeer() const override;
     bool offerStrayAnswer() override;
-    bool discardsOnNewInfo() const override { return false; }
+    bool timesOutWhileClosed() const override { return false; }
 
     PtyPeer& peer() { return *m_peer; }
 
@@ -44,7 +44,7 @@ public:
     void setPeerSilent(bool silent) override;
     QList<QByteArray> framesAtPeer() const override;
     bool offerStrayAnswer() override;
-    bool discardsOnNewInfo() const override { return false; }
+    bool timesOutWhileClosed() const override { return false; }
 
     TcpPeer& peer() { return *m_peer; }
 
@@ -67,7 +67,7 @@ public:
     void setPeerSilent(bool silent) override;
     QList<QByteArray> framesAtPeer() const override;
     bool offerStrayAnswer() override;
-    bool discardsOnNewInfo() const override { return false; }
+    bool timesOutWhileClosed() const override { return false; }
 
 private:
     std::shared_ptr<StreamDevice> m_device;

@@ -43,9 +43,9 @@ public:
     // transport never reads one (the HID transport reads only after a send).
     virtual bool offerStrayAnswer() = 0;
 
-    // Whether new connection info hands every queued request back with
-    // status COMMUNICATION_ERROR_DISCARD (the HID transport) or keeps them.
-    virtual bool discardsOnNewInfo() const = 0;
+    // Whether requests queued while nothing is open use up their tries and
+    // come back timed out (the HID transport) or wait for the link.
+    virtual bool timesOutWhileClosed() const = 0;
 };
 
 struct TransportFixtureEntry {

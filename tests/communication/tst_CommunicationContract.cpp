@@ -206,7 +206,21 @@ void tst_CommunicationContract::requestsQueuedWhileClosed()
     h->send(first);
     h->send(second);
 
-    // Never refused, never sent while nothing is open.
+    if (f->timesOutWhileClosed()) {
+        // Never refused, never sent, and never left waiting: each uses its
+        // tries and comes back timed out, in order.
+        QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 2, 10000);
+        QCOMPARE(h->sink().received, (QList<SystemRequest*>{first, second}));
+        for (SystemRequest* r : {first, second}) {
+            QCOMPARE(r->status, COMMUNICATION_ERROR_TIMEOUT);
+            QCOMPARE(r->tries, COMMUNICATION_MAX_TRIES);
+        }
+        QVERIFY(f->framesAtPeer().isEmpty());
+        return;
+    }
+
+    // Never refused, never sent while nothing is open: they wait.
+    QTRY_COMPARE_WITH_TIMEOUT(h->worker()->queuedRequestCount(), 2, 5000);
     QTest::qWait(100);
     QCOMPARE(h->sink().count(), 0);
     QCOMPARE(h->worker()->queuedRequestCount(), 2);
@@ -215,15 +229,8 @@ void tst_CommunicationContract::requestsQueuedWhileClosed()
     h->changeInfo(f->connectionInfo());
     QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 2, 5000);
     QCOMPARE(h->sink().received, (QList<SystemRequest*>{first, second}));
-    if (f->discardsOnNewInfo()) {
-        QCOMPARE(first->status, COMMUNICATION_ERROR_DISCARD);
-        QCOMPARE(second->status, COMMUNICATION_ERROR_DISCARD);
-        QCOMPARE(first->tries, 0);
-        QVERIFY(f->framesAtPeer().isEmpty());
-    } else {
-        QCOMPARE(first->status, COMMUNICATION_OK);
-        QCOMPARE(second->status, COMMUNICATION_OK);
-    }
+    QCOMPARE(first->status, COMMUNICATION_OK);
+    QCOMPARE(second->status, COMMUNICATION_OK);
 }
 
 void tst_CommunicationContract::exactlyOnceWhenEverythingMeets_data()

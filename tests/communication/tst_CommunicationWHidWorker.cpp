@@ -150,8 +150,11 @@ void tst_CommunicationWHidWorker::findDevice()
     SystemRequest* request = makeRequest(statusRead());
     h.send(request);
     if (opened < 0) {
-        QTest::qWait(100);
-        QCOMPARE(h.sink().count(), 0);  // waits for a device
+        // No device to send to: the request uses its tries unsent and
+        // comes back timed out instead of waiting for ever.
+        QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 10000);
+        QCOMPARE(request->status, COMMUNICATION_ERROR_TIMEOUT);
+        QCOMPARE(request->tries, COMMUNICATION_MAX_TRIES);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
         QCOMPARE(request->status, COMMUNICATION_OK);

@@ -12,6 +12,7 @@ private slots:
     void uploadRefusedReadsBack();
     void archiveRoundTrip();
     void archiveRealInterval();
+    void transfersWithoutLinkEnd();
 
 public:
     // Set by the real-interval executable.
@@ -222,6 +223,49 @@ void TestE2EFiles::archiveRealInterval()
     if (!s_realIntervalOnly)
         QSKIP("runs in its own executable");
     archiveRoundTripAt(LIMIT_INTERVAL_MS);
+}
+
+// A transfer never waits for a link that is not there: refused at once
+// before any connect and after a disconnect, and a link closed under a
+// running export ends it as failed (its next piece times out unsent).
+void TestE2EFiles::transfersWithoutLinkEnd()
+{
+    if (s_realIntervalOnly)
+        QSKIP("real-interval run");
+    E2EDeviceFixture f;
+    f.manager->setLimitInterval(5);
+    const QString path = m_dir.filePath("nolink.datAll");
+    auto pieces = [&f] {
+        int n = 0;
+        for (const SimulatedVT40::Request& r : f.device->requests())
+            n += r.frame.module == 0 && r.frame.address == 0xF1;
+        return n;
+    };
+
+    f.fileRequest(FUNC_EXPORT_ALL_FILE, path);
+    f.fileRequest(FUNC_IMPORT_ALL_FILE, path);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_EXPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED}, 10000);
+    QCOMPARE(f.device->requests().size(), 0);
+
+    // Connected, an export runs; the link closes under it.
+    QVERIFY(connectAndRead(f));
+    const int earlier = f.window.resultInts(FUNC_EXPORT_ALL_FILE).size();
+    auto exportResults = [&f, earlier] { return f.window.resultInts(FUNC_EXPORT_ALL_FILE).mid(earlier); };
+    f.fileRequest(FUNC_EXPORT_ALL_FILE, path);
+    QTRY_VERIFY_WITH_TIMEOUT(pieces() >= 3, 10000);
+    f.systemFunc(FUNC_DISCONNECT);
+    QTRY_VERIFY_WITH_TIMEOUT(exportResults().contains(TRANSFER_FAILED), 20000);
+    QVERIFY(!exportResults().contains(TRANSFER_DONE));
+    QVERIFY(!QFileInfo::exists(path));
+
+    // After the disconnect: refused at once, nothing reaches the device.
+    const int before = f.device->requests().size();
+    const int failures = f.window.resultInts(FUNC_IMPORT_ALL_FILE).size();
+    f.fileRequest(FUNC_IMPORT_ALL_FILE, path);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_IMPORT_ALL_FILE).size(), failures + 1, 10000);
+    QCOMPARE(f.window.resultInts(FUNC_IMPORT_ALL_FILE).last(), int(TRANSFER_FAILED));
+    QCOMPARE(f.device->requests().size(), before);
 }
 
 int main(int argc, char** argv)
