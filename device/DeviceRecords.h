@@ -48,6 +48,13 @@ constexpr int modeChannelOffset(int ch) { return 5 + MODE_CHANNEL_RECORD_SIZE * 
 constexpr int MODE_TONE_TAIL_OFFSET = 4125;
 constexpr int MODE_TONE_TAIL_SIZE = 72;
 
+// Mode image of the alternate window: "UVT40", then eight 238-byte channel
+// records (slot 8 and the last two bytes stay zero). The whole marker is compared.
+constexpr int MODE_IMAGE_2_SIZE = 1911;
+constexpr int MODE_CHANNEL_RECORD_2_SIZE = 238;
+constexpr int MODE_FILE_2_MAGIC_COMPARED = 5;
+constexpr int modeChannelOffset2(int n) { return 5 + MODE_CHANNEL_RECORD_2_SIZE * (n - 1); }  // 1..8
+
 // ---------------------------------------------------------------- command byte
 constexpr std::uint8_t CMD_READ = 0xB0;
 constexpr std::uint8_t CMD_WRITE = 0xB7;
@@ -71,6 +78,7 @@ enum DataType : int {
     DATA_TYPE_BLOCK = 25,         // answers only
     DATA_TYPE_SCENE = 26,
     DATA_TYPE_STATUS = 28,        // answers only
+    DATA_TYPE_SOURCE_LEVELS = 29, // 28-byte source-level record of an output
     DATA_TYPE_ARCHIVE_READ = 30,
     DATA_TYPE_ARCHIVE_PIECE = 31,
 };
@@ -86,6 +94,11 @@ enum SystemFunction : int {
     FUNC_EXPORT_ALL_FILE = 9,
     FUNC_DEVICE_MODEL = 10,
     FUNC_VERSION = 11,
+    // Mode files of the alternate window (1911 bytes, 238-byte channel
+    // records): saved with their exact length; loading publishes the records
+    // with funcId FUNC_LOAD_MODE_FILE and uploads nothing.
+    FUNC_SAVE_MODE_FILE_2 = 20,
+    FUNC_LOAD_MODE_FILE_2 = 21,
 };
 
 // `category` values the senders use; nothing reads them.
@@ -144,7 +157,9 @@ enum AttributeId : int {
     System_Link_CH34 = 30,
     System_Link_CH56 = 31,
     System_Link_Whole = 32,
+    System_Link_Mask = 33,        // 14-byte channel mask, DATA_TYPE_LEN with len 14
     DW510_System_DSPEnable = 39,
+    System_Bridge_Mask = 40,      // 14-byte channel mask, DATA_TYPE_LEN with len 14
     System_Noise_Gate = 41,
     System_Block_F0 = 42,
     System_All_Mode = 43,
@@ -161,6 +176,7 @@ enum ChannelAttributeOffset : int {
     Channel_LPF = 6,
     Channel_EQ_Bypass = 7,
     Channel_EQ_Band = 8,   // band 1; band k at 7 + k
+    Channel_Audio_Type = 39,
 };
 
 constexpr int OUTPUT_CHANNEL_COUNT = 7;
@@ -317,6 +333,11 @@ inline char* newPathBuffer(const char* utf8, std::size_t n)
 inline char* newModeImage()
 {
     return new char[MODE_IMAGE_SIZE]{};
+}
+
+inline char* newModeImage2()
+{
+    return new char[MODE_IMAGE_2_SIZE]{};
 }
 
 // A file request: `data` holds the path buffer, then (save only) the image.

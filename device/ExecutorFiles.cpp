@@ -241,6 +241,45 @@ void VirtualDeviceDW510Executor::endUpload(bool readBack)
         readAllModules();
 }
 
+// ---------------------------------------------------------------- alternate mode files
+
+bool VirtualDeviceDW510Executor::saveModeFile2(const QString& path, const char* image)
+{
+    const bool written = image && writeFile(path, image, MODE_IMAGE_2_SIZE);
+    if (!written)
+        qDebug() << "saveModeFile2: cannot write" << path;
+    delete[] image;
+    return written;
+}
+
+bool VirtualDeviceDW510Executor::parseFileData2(const QString& path)
+{
+    qDebug() << "parseFileData2" << path;
+    char buffer[MODE_IMAGE_2_SIZE] = {};
+    int len = 0;
+    if (!readFile(path, buffer, &len, MODE_IMAGE_2_SIZE)) {
+        qDebug() << "parseFileData2: cannot open" << path;
+        return false;
+    }
+    if (len != MODE_IMAGE_2_SIZE) {
+        qDebug() << "parseFileData2: not" << MODE_IMAGE_2_SIZE << "bytes long, refused:" << len;
+        return false;
+    }
+    if (std::memcmp(buffer, MODE_FILE_MAGIC, MODE_FILE_2_MAGIC_COMPARED) != 0) {
+        qDebug() << "parseFileData2: no UVT40 marker, refused";
+        return false;
+    }
+    for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n) {
+        SystemData* result = newSystemData(FUNC_LOAD_MODE_FILE, 0);
+        result->data[0] = static_cast<std::uint8_t>(n);
+        std::memcpy(result->data + RECORD_BLOCK_COPY_OFFSET, buffer + modeChannelOffset2(n),
+                    MODE_CHANNEL_RECORD_2_SIZE);
+        putPointer(result->data + 1, result->data + RECORD_BLOCK_COPY_OFFSET);
+        sendResult(result);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- archive
 
 void VirtualDeviceDW510Executor::sendArchiveRead(int start, int count, int mode)

@@ -207,7 +207,8 @@ namespace {
 bool isFileRequest(int funcId)
 {
     return funcId == FUNC_SAVE_MODE_FILE || funcId == FUNC_LOAD_MODE_FILE
-        || funcId == FUNC_IMPORT_ALL_FILE || funcId == FUNC_EXPORT_ALL_FILE;
+        || funcId == FUNC_IMPORT_ALL_FILE || funcId == FUNC_EXPORT_ALL_FILE
+        || funcId == FUNC_SAVE_MODE_FILE_2 || funcId == FUNC_LOAD_MODE_FILE_2;
 }
 
 QString requestPath(const SystemData* data)
@@ -225,7 +226,7 @@ void VirtualDeviceDW510Executor::releaseFileBuffers(SystemData* data)
         return;
     delete[] getPointer<char>(data->data);
     putPointer(data->data, nullptr);
-    if (data->funcId == FUNC_SAVE_MODE_FILE) {
+    if (data->funcId == FUNC_SAVE_MODE_FILE || data->funcId == FUNC_SAVE_MODE_FILE_2) {
         delete[] getPointer<char>(data->data + POINTER_SIZE);
         putPointer(data->data + POINTER_SIZE, nullptr);
     }
@@ -281,6 +282,15 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
             uploadModeFile(path);
         break;
     }
+    case FUNC_SAVE_MODE_FILE_2: {
+        char* image = getPointer<char>(data->data + POINTER_SIZE);
+        putPointer(data->data + POINTER_SIZE, nullptr);
+        saveModeFile2(requestPath(data), image);
+        break;
+    }
+    case FUNC_LOAD_MODE_FILE_2:
+        parseFileData2(requestPath(data));
+        break;
     case 3:
     case 6:
         break;

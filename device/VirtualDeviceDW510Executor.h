@@ -102,6 +102,9 @@ private:
     bool parseFileData(const QString& path, int mode);
     void uploadModeFile(const QString& path);
     void endUpload(bool readBack);
+    // Mode files of the alternate window: exact length, never uploaded.
+    bool saveModeFile2(const QString& path, const char* image);
+    bool parseFileData2(const QString& path);
 
     // archive
     void exportAllFile(const QString& path, const std::uint8_t* answer, int answerLen, bool failed);
