@@ -1,7 +1,6 @@
 #include "DialogMode.h"
 
-#include <QFileDialog>
-
+#include "FileDialogs.h"
 #include "StyleSheets.h"
 
 namespace {
@@ -9,18 +8,7 @@ namespace {
 // Style strings with no sheet behind them: selected and normal slots look alike.
 const QString noStyle;
 
-DialogMode::FileChooser& fileChooser()
-{
-    static DialogMode::FileChooser chooser;
-    return chooser;
-}
-
 }  // namespace
-
-void DialogMode::setFileChooser(FileChooser chooser)
-{
-    fileChooser() = std::move(chooser);
-}
 
 DialogMode::DialogMode(QWidget* parent) : Dialog(parent)
 {
@@ -101,13 +89,8 @@ void DialogMode::on_click()
     if (load || m_kind == DIALOG_MODE_SAVE) {
         const QString caption = load ? tr("选择") : tr("保存");
         const QString filter = load ? QStringLiteral("DATA(*.dat *.sce)") : QStringLiteral("*.dat;");
-        QString path;
-        if (fileChooser())
-            path = fileChooser()(this, caption, QString(), filter, !load);
-        else if (load)
-            path = QFileDialog::getOpenFileName(this, caption, QString(), filter);
-        else
-            path = QFileDialog::getSaveFileName(this, caption, QString(), filter);
+        const QString path = load ? FileDialogs::getOpenFileName(this, caption, QString(), filter)
+                                  : FileDialogs::getSaveFileName(this, caption, QString(), filter);
         emit evt_click(path);
     }
     close();

@@ -3,8 +3,6 @@
 // reports the choice (evt_modeClick or evt_click); the opener acts on it.
 #pragma once
 
-#include <functional>
-
 #include "Dialog.h"
 #include "PushButtonChoose.h"
 
@@ -20,12 +18,6 @@ public:
     static void init(DialogMode* dialog, int kind, int slot, const QString& title, const QString& slotCaption,
                      const QString& fileCaption, const QString& buttonText, int x, int y, int w, int h,
                      const QString& style, bool frameless);
-
-    // The file dialog the file button runs: (parent, caption, directory,
-    // filter, save) -> the chosen path, empty when cancelled. Tests install
-    // their own; an empty function restores QFileDialog.
-    using FileChooser = std::function<QString(QWidget*, const QString&, const QString&, const QString&, bool)>;
-    static void setFileChooser(FileChooser chooser);
 
     int kind() const { return m_kind; }
     PushButtonChoose* slotButton(int n) const { return m_slots[n - 1]; }  // 1..6

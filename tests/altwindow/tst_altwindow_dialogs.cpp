@@ -4,6 +4,7 @@
 #include "AltTestSupport.h"
 #include "DialogBridge.h"
 #include "DialogMode.h"
+#include "FileDialogs.h"
 #include "GlobalConstants.h"
 #include "StyleSheets.h"
 
@@ -61,7 +62,7 @@ class TestAltDialogs : public QObject {
 private slots:
     void initTestCase() { loadStyleSheets(); }
     void init() { setFlags(0, 0, 0, 0); }
-    void cleanup() { DialogMode::setFileChooser({}); }
+    void cleanup() { FileDialogs::setAnswerer({}); }
 
     void bridgeShowsFlags_data();
     void bridgeShowsFlags();
@@ -245,9 +246,9 @@ void TestAltDialogs::modeFileButton()
     QFETCH(bool, save);
 
     FileCall call;
-    DialogMode::setFileChooser([&call, answer](QWidget*, const QString& c, const QString& d, const QString& f,
-                                               bool s) {
-        call = {c, d, f, s, call.calls + 1};
+    FileDialogs::setAnswerer([&call, answer](FileDialogs::Mode m, const QString& c, const QString& d,
+                                             const QString& f) {
+        call = {c, d, f, m == FileDialogs::Save, call.calls + 1};
         return answer;
     });
     QWidget opener;
@@ -270,7 +271,7 @@ void TestAltDialogs::modeFileButton()
 void TestAltDialogs::modeUninitialisedFileButton()
 {
     int calls = 0;
-    DialogMode::setFileChooser([&calls](QWidget*, const QString&, const QString&, const QString&, bool) {
+    FileDialogs::setAnswerer([&calls](FileDialogs::Mode, const QString&, const QString&, const QString&) {
         ++calls;
         return QString("x");
     });
