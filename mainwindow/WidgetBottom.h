@@ -14,7 +14,12 @@ class WidgetBottom : public Widget {
 public:
     explicit WidgetBottom(QWidget* parent = nullptr);
 
+    // Volume, strips and car panel as whole widgets, and the connect column's
+    // link, delay and function controls (the USB list and the connect button
+    // stay usable).
     void setDspEnabled(bool on);
+    // Keyboard-focus order: master volume field, the strips' fields, the car
+    // panel's delay editors.
     QList<QWidget*> getUIList();
 
     WidgetMainValume* m_mainValume = nullptr;
@@ -25,4 +30,8 @@ public:
 signals:
     void evt_channelChecked(int num);
     void evt_funcModeChanged(int flag);
+
+private:
+    // The child's device requests leave through the strip.
+    void relay(Widget* child);
 };
