@@ -10,7 +10,7 @@ packages=(
   libhidapi-dev libudev-dev
   libbenchmark-dev
   fonts-wqy-microhei
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick xdotool
 )
 
 missing=()
