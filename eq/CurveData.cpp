@@ -13,8 +13,6 @@
 #include <QPen>
 #include <QtMath>
 
-#include "CurveRaster.h"
-
 namespace {
 
 // Ticks of the standard axes: value, pixel at the design size, label.
@@ -501,17 +499,6 @@ void CurveData::updateLabelCache(QPaintDevice *device, const QFont &font, const 
     });
 }
 
-namespace {
-
-CurveRaster::Color premultiplied(const QColor &c)
-{
-    const float a = static_cast<float>(c.alphaF());
-    return {static_cast<float>(c.redF()) * a, static_cast<float>(c.greenF()) * a,
-            static_cast<float>(c.blueF()) * a, a};
-}
-
-}  // namespace
-
 void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const QColor &fillColor, bool fill) const
 {
     if (!device)
@@ -521,60 +508,38 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
     if (!summedCurve(x, sum))
         return;
 
-    // Everything is painted inside this clip: the plot without its first and
-    // last two rows and its last column.
-    const QRect clip(QPoint(m_left, m_top + 1), QPoint(m_left + m_plotWidth - 1, m_top + m_plotHeight - 2));
-    if (clip.isEmpty())
-        return;
-    // In device pixels, with the edges rounded as the raster engine rounds a
-    // clip rectangle.
-    const qreal dpr = device->devicePixelRatioF();
-    const int x0 = qRound(clip.left() * dpr);
-    const int y0 = qRound(clip.top() * dpr);
-    const int width = qRound((clip.right() + 1) * dpr) - x0;
-    const int height = qRound((clip.bottom() + 1) * dpr) - y0;
-    if (width <= 0 || height <= 0)
-        return;
-
-    // The path: the column x's at the summed gains, in device pixels of the
-    // canvas. Inner points of a level stretch lie on the line between their
-    // neighbours and are left out: the outline stays the same.
-    double px[CURVE_COLUMN_COUNT];
-    double py[CURVE_COLUMN_COUNT];
+    // The outline: the column x's at the summed gains. Inner points of a
+    // level stretch lie on the line between their neighbours and are left
+    // out; the outline stays the same. Two more points close the fill.
+    QPointF points[CURVE_COLUMN_COUNT + 2];
     int n = 0;
     for (int i = 0; i < CURVE_COLUMN_COUNT; ++i) {
         if (i > 0 && i + 1 < CURVE_COLUMN_COUNT && sum[i] == sum[i - 1] && sum[i] == sum[i + 1])
             continue;
-        px[n] = x[i] * dpr - x0;
-        py[n] = dbToY(sum[i]) * dpr - y0;
-        ++n;
+        points[n++] = QPointF(x[i], dbToY(sum[i]));
     }
-    // Down to one row above the -12 dB line.
-    const double floorY = (dbToY(static_cast<float>(m_ymin)) - 1) * dpr - y0;
-
-    // Reused between paints; the GUI thread paints.
-    static thread_local CurveRaster raster;
-    raster.render(px, py, n, width, height, 1.0 * dpr, fill, floorY, premultiplied(lineColor),
-                  premultiplied(fillColor));  // pen width 2
 
     QPainter painter(device);
-    if (painter.isActive()) {
-        // Device pixels; the canvas offset is added to the integer
-        // rectangles so that no scaled translation can round them.
-        painter.scale(1 / dpr, 1 / dpr);
-        const QPoint origin(x0, y0);
-        if (!raster.fillRects().isEmpty()) {
-            QVector<QRect> rects = raster.fillRects();
-            for (QRect &r : rects)
-                r.translate(origin);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fillColor);
-            painter.drawRects(rects);
-        }
-        for (const QRect &r : raster.layerRects())
-            painter.drawImage(r.topLeft() + origin, raster.layer(), r);
+    if (!painter.isActive())
+        return;
+    // The plot without its first and last two rows and its last column.
+    painter.setClipRect(QRect(QPoint(m_left, m_top + 1), QPoint(m_left + m_plotWidth - 1, m_top + m_plotHeight - 2)));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QBrush(lineColor), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawPolyline(points, n);
+
+    if (fill) {
+        // Down to one row above the -12 dB line, painted over the line. Its
+        // edge along the curve lies under the line, so it needs no
+        // antialiasing.
+        const double floorY = dbToY(static_cast<float>(m_ymin)) - 1;
+        points[n++] = QPointF(x[CURVE_COLUMN_COUNT - 1], floorY);
+        points[n++] = QPointF(x[0], floorY);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fillColor);
+        painter.drawPolygon(points, n);
     }
-    raster.clearLayer();
 }
 
 // ---------------------------------------------------------------- handle bounds

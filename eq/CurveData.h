@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QVector>
 
 #include "CoordinatePointInfo.h"
@@ -18,6 +19,7 @@
 
 class QFontMetrics;
 class QPaintDevice;
+class QWidget;
 class PushButtonEQ;
 class InfoShowGroup;
 
@@ -150,11 +152,30 @@ public:
     // "L": from the high-pass frequency up to 20600 Hz, on the -3 dB row.
     HandleBounds lowPassHandleBounds(int hw, int hh) const;
 
-    // ---- the graph's handles and information group (kept, not owned)
-    QMap<int, PushButtonEQ *> &handles() { return m_handles; }
-    const QMap<int, PushButtonEQ *> &handles() const { return m_handles; }
-    InfoShowGroup *infoGroup() const { return m_infoGroup; }
-    void setInfoGroup(InfoShowGroup *group) { m_infoGroup = group; }
+    // ---- the graph's handles and information group (kept, not owned: they
+    // belong to the graph, and an entry reads null once the graph is gone)
+    using HandleMap = QMap<int, QPointer<PushButtonEQ>>;
+    HandleMap &handles() { return m_handles; }
+    const HandleMap &handles() const { return m_handles; }
+    InfoShowGroup *infoGroup() const;
+    void setInfoGroup(InfoShowGroup *group);
+
+    // A handle for the point (null without one), a child of parent, filed
+    // under id; "L" for the low-pass point, "H" for the high-pass point, the
+    // id in decimal for a band.
+    PushButtonEQ *createHandle(int id, QWidget *parent);
+    // A handle for every point, labelled with its id, without connections.
+    void createAllHandles(QWidget *parent);
+    // Drag bounds of every handle from the present mapping.
+    void layoutHandleBoxes();
+    // Drag bounds of the two crossover handles: each stops at the other's
+    // frequency.
+    void updatePassHandleBoxes();
+    // x lock of the band handles (graphic-EQ mode); the crossover handles
+    // stay free.
+    void setBandHandlesLocked(bool flag);
+    // The graph's information group, owned by the graph and kept here.
+    InfoShowGroup *createInfoGroup(QWidget *graph);
 
 public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);
@@ -200,9 +221,9 @@ private:
     int m_ymax = 0;
     QMap<int, EQPointInfo *> m_points;
     QList<EQPointInfo *> m_replacedPoints;
-    QMap<int, PushButtonEQ *> m_handles;
+    HandleMap m_handles;
     QList<CoordinatePointInfo *> m_xTicks;
     QList<CoordinatePointInfo *> m_yTicks;
-    InfoShowGroup *m_infoGroup = nullptr;
+    QPointer<InfoShowGroup> m_infoGroup;
     mutable LabelCache m_labelCache;
 };

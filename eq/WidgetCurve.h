@@ -1,25 +1,23 @@
-// Response graph frame of one channel and its drawing area.
+// Response graph frame of one channel: the background picture behind the
+// graph, and the relay of signals between the graph and the page's two
+// editor panels.
 #pragma once
 
 #include "Widget.h"
-
-class WidgetOnPainting : public Widget {
-    Q_OBJECT
-public:
-    explicit WidgetOnPainting(int widgetNum, QWidget* parent = nullptr);
-
-    void setBalance(bool flag);
-
-public slots:
-    void on_hideShowInfoWidget();
-};
+#include "WidgetOnPainting.h"
 
 class WidgetCurve : public Widget {
     Q_OBJECT
 public:
     explicit WidgetCurve(int widgetNum, QWidget* parent = nullptr);
 
+    static constexpr int FRAME_WIDTH = 995;
+    static constexpr int FRAME_HEIGHT = 173;
+
+    // Background: the picture of the EQ background slot or, when the slot
+    // holds none, the resource picture; stretched to the frame.
     void changeLogo();
+    void setDefaultBackground();
 
     WidgetOnPainting* m_painting = nullptr;
 
@@ -33,5 +31,12 @@ signals:
     void evt_ConfigLightChanged(int num, bool flag);
 
 public slots:
+    // Schedules a repaint of the graph.
     void on_drawOnPainting();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setBackground(const QImage& image);
 };

@@ -4,7 +4,9 @@
 
 #include "Widget.h"
 
+class Label;
 class PushButtonSwitchText;
+class QShowEvent;
 class WidgetBalanceShow;
 class WidgetCurve;
 class WidgetCurveConfig;
@@ -15,6 +17,8 @@ class WidgetTop : public Widget {
 public:
     WidgetTop(int channelBase, int ch, int bandCount, QWidget* parent = nullptr);
 
+    // Graphic EQ (true) or parametric EQ (false) on the switch, the graph,
+    // the band panel and the legend row; sends nothing.
     void setBalance(bool flag);
 
     WidgetPass* pass() const { return m_pass; }
@@ -22,6 +26,7 @@ public:
     WidgetCurve* curve() const { return m_curve; }
     PushButtonSwitchText* modeSwitch() const { return m_modeSwitch; }
     WidgetBalanceShow* balanceShow() const { return m_balanceShow; }
+    Label* balanceLine() const { return m_balanceLine; }
 
 signals:
     void evt_balanceClicked(bool flag);
@@ -31,10 +36,15 @@ signals:
 public slots:
     void on_balanceClicked();
 
+protected:
+    // Refreshes both editors from the curve model each time the page shows.
+    void showEvent(QShowEvent* event) override;
+
 private:
     WidgetPass* m_pass = nullptr;
     WidgetCurveConfig* m_curveConfig = nullptr;
     WidgetCurve* m_curve = nullptr;
     PushButtonSwitchText* m_modeSwitch = nullptr;
     WidgetBalanceShow* m_balanceShow = nullptr;
+    Label* m_balanceLine = nullptr;
 };

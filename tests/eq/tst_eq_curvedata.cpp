@@ -11,10 +11,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
 
 #include "CurveData.h"
-#include "CurveRaster.h"
 
 namespace {
 
@@ -137,13 +135,6 @@ private slots:
     void drawCurveMatchesPainterPath_data();
     void drawCurveMatchesPainterPath();
     void drawGridMatchesPainterLinesAndText();
-
-    // curve raster
-    void rasterLevelCurve_data();
-    void rasterLevelCurve();
-    void rasterDrawsNothing_data();
-    void rasterDrawsNothing();
-    void rasterCurveAboveCanvasFillsIt();
 };
 
 // ---------------------------------------------------------------- points
@@ -859,7 +850,7 @@ void TestEqCurveData::drawCurveMatchesPainterPath()
     // Same coverage rule and outline as the raster engine: pixels differ at
     // most by rounding.
     const ImageDifference d = compareImages(image, reference);
-    QVERIFY2(d.largest <= 3, qPrintable(QString::number(d.largest)));
+    QVERIFY2(d.largest <= 1, qPrintable(QString::number(d.largest)));
     QCOMPARE(d.pixelsOff, 0);
 
     // The next paint starts from a clean slate: the same pixels again.
@@ -926,146 +917,6 @@ void TestEqCurveData::drawGridMatchesPainterLinesAndText()
         curve.drawGrid(&image, GRID, font, paint.text);
         QVERIFY2(image == referenceGrid(curve, background, font, paint.text), paint.name);
     }
-}
-
-// ---------------------------------------------------------------- curve raster
-
-namespace {
-
-const CurveRaster::Color RASTER_LINE{1, 0, 0, 1};        // opaque red
-const CurveRaster::Color RASTER_FILL{0, 0, 0.5f, 0.5f};  // half-transparent blue
-
-// Paints the raster's output over an opaque black image as the graph does,
-// after checking that its parts never overlap: a pixel the fill rectangles
-// cover is transparent in the layer, and the layer is transparent outside
-// its rectangles.
-bool composite(const CurveRaster &raster, QImage &image)
-{
-    const QImage &layer = raster.layer();
-    QRegion layerRegion;
-    for (const QRect &r : raster.layerRects())
-        layerRegion += r;
-    QRegion fillRegion;
-    for (const QRect &r : raster.fillRects())
-        fillRegion += r;
-    for (int y = 0; y < layer.height(); ++y) {
-        for (int x = 0; x < layer.width(); ++x) {
-            const bool transparent = layer.pixel(x, y) == 0;
-            if (!transparent && (fillRegion.contains(QPoint(x, y)) || !layerRegion.contains(QPoint(x, y))))
-                return false;
-        }
-    }
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(0, 0, 1, 0.5));
-    painter.drawRects(raster.fillRects());
-    for (const QRect &r : raster.layerRects())
-        painter.drawImage(r.topLeft(), layer, r);
-    return true;
-}
-
-bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1
-           && std::abs(qBlue(a) - qBlue(b)) <= 1 && std::abs(qAlpha(a) - qAlpha(b)) <= 1;
-}
-
-}  // namespace
-
-void TestEqCurveData::rasterLevelCurve_data()
-{
-    QTest::addColumn<double>("floorY");
-    QTest::addColumn<double>("floorCover");  // of row 9
-
-    QTest::newRow("floor on the canvas bottom") << 10.0 << 1.0;
-    QTest::newRow("floor through the last row") << 9.5 << 0.5;
-}
-
-void TestEqCurveData::rasterLevelCurve()
-{
-    QFETCH(double, floorY);
-    QFETCH(double, floorCover);
-
-    // A level curve at y = 5 across a 20 x 10 canvas (its caps cut off):
-    // the 2-pixel line covers rows 4 and 5, the fill rows 5 to the floor.
-    const double x[] = {-3, 8, 23};
-    const double y[] = {5, 5, 5};
-    CurveRaster raster;
-    for (int paint = 0; paint < 2; ++paint) {
-        raster.render(x, y, 3, 20, 10, 1.0, true, floorY, RASTER_LINE, RASTER_FILL);
-        QImage image(20, 10, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::black);
-        QVERIFY(composite(raster, image));
-        raster.clearLayer();
-        const QRgb fillOverBlack = qRgba(0, 0, 128, 255);
-        const QRgb rows[] = {qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(255, 0, 0),
-                             qRgb(127, 0, 128), fillOverBlack, fillOverBlack, fillOverBlack,
-                             qRgb(0, 0, int(255 * 0.5 * floorCover + 0.5))};
-        for (int row = 0; row < 10; ++row) {
-            for (int column : {0, 7, 8, 19})
-                QVERIFY2(near(image.pixel(column, row), rows[row]), qPrintable(QStringLiteral("row %1 column %2: %3")
-                                                                                   .arg(row).arg(column)
-                                                                                   .arg(image.pixel(column, row), 8, 16)));
-        }
-        // Nothing is left in the layer for the next paint.
-        QVERIFY(raster.layerRects().isEmpty());
-        for (int row = 0; row < 10; ++row) {
-            for (int column = 0; column < 20; ++column)
-                QCOMPARE(raster.layer().pixel(column, row), 0u);
-        }
-    }
-}
-
-void TestEqCurveData::rasterDrawsNothing_data()
-{
-    QTest::addColumn<QVector<double>>("x");
-    QTest::addColumn<QVector<double>>("y");
-    QTest::addColumn<QSize>("canvas");
-    QTest::addColumn<double>("floorY");
-
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    const QVector<double> xs{0, 10, 20};
-    const QVector<double> ys{2, 5, 3};
-    QTest::newRow("not-a-number x") << QVector<double>{0, nan, 20} << ys << QSize(20, 10) << 10.0;
-    QTest::newRow("infinite y") << xs << QVector<double>{2, inf, 3} << QSize(20, 10) << 10.0;
-    QTest::newRow("infinite floor") << xs << ys << QSize(20, 10) << inf;
-    QTest::newRow("huge y") << xs << QVector<double>{2, 1e300, 3} << QSize(20, 10) << 10.0;
-    QTest::newRow("one point") << QVector<double>{5} << QVector<double>{5} << QSize(20, 10) << 10.0;
-    QTest::newRow("no width") << xs << ys << QSize(0, 10) << 10.0;
-    QTest::newRow("no height") << xs << ys << QSize(20, 0) << 10.0;
-    QTest::newRow("canvas too large") << xs << ys << QSize(1 << 14, 1 << 13) << 10.0;
-    QTest::newRow("below the canvas") << xs << QVector<double>{30, 40, 30} << QSize(20, 10) << 10.0;
-    QTest::newRow("right of the canvas") << QVector<double>{25, 30, 40} << ys << QSize(20, 10) << 10.0;
-}
-
-void TestEqCurveData::rasterDrawsNothing()
-{
-    QFETCH(QVector<double>, x);
-    QFETCH(QVector<double>, y);
-    QFETCH(QSize, canvas);
-    QFETCH(double, floorY);
-
-    CurveRaster raster;
-    raster.render(x.constData(), y.constData(), x.size(), canvas.width(), canvas.height(), 1.0, true, floorY,
-                  RASTER_LINE, RASTER_FILL);
-    QVERIFY(raster.fillRects().isEmpty());
-    QVERIFY(raster.layerRects().isEmpty());
-}
-
-void TestEqCurveData::rasterCurveAboveCanvasFillsIt()
-{
-    // The line is cut off above; the fill covers the whole canvas in
-    // rectangles, and nothing goes through the layer.
-    const double x[] = {0, 10, 20};
-    const double y[] = {-4, -6, -4};
-    CurveRaster raster;
-    raster.render(x, y, 3, 20, 10, 1.0, true, 10, RASTER_LINE, RASTER_FILL);
-    QRegion covered;
-    for (const QRect &r : raster.fillRects())
-        covered += r;
-    QCOMPARE(covered, QRegion(0, 0, 20, 10));
-    QVERIFY(raster.layerRects().isEmpty());
 }
 
 QTEST_MAIN(TestEqCurveData)

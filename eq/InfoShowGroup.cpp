@@ -1,0 +1,222 @@
+#include "InfoShowGroup.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+
+#include "EQPointInfo.h"
+#include "Label.h"
+#include "PushButtonEQ.h"
+#include "StyleSheets.h"
+
+namespace {
+
+constexpr int QW = InfoShowGroup::ARROW_WIDTH;
+constexpr int QW2 = QW / 2;
+constexpr int Q_RANGE = InfoShowGroup::Q_WIDTHS * QW;
+
+// A value as shown with one decimal, read back.
+float oneDecimal(float v)
+{
+    return QString::number(static_cast<double>(v), 'f', 1).toFloat();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- PushButtonQ
+
+PushButtonQ::PushButtonQ(QWidget* parent) : PushButton(parent) {}
+
+void PushButtonQ::initButton(PushButtonQ* button, int x, int y, int w, int h, const QString& style)
+{
+    button->move(x, y);
+    button->resize(w, h);
+    button->setStyleSheet(style);
+}
+
+void PushButtonQ::setBounds(int minX, int maxX, int minY, int maxY)
+{
+    m_minX = minX;
+    m_maxX = maxX;
+    m_minY = minY;
+    m_maxY = maxY;
+}
+
+void PushButtonQ::mousePressEvent(QMouseEvent* event)
+{
+    qDebug() << "mousePressEvent";
+    PushButton::mousePressEvent(event);
+    const QPoint global = event->globalPos();
+    m_grabX = global.x() - x();
+    m_grabY = global.y() - y();
+    m_dragging = true;
+    emit evt_buttonClicked();
+}
+
+void PushButtonQ::mouseMoveEvent(QMouseEvent* event)
+{
+    qDebug() << "mouseMoveEvent";
+    PushButton::mouseMoveEvent(event);
+    if (!m_dragging)
+        return;
+    const QPoint global = event->globalPos();
+    const int y = clampDrag(global.y() - m_grabY, m_minY, m_maxY);
+    const int x = clampDrag(global.x() - m_grabX, m_minX, m_maxX);
+    move(x, y);
+    emit evt_buttonMoved(x, y);
+}
+
+void PushButtonQ::mouseReleaseEvent(QMouseEvent* event)
+{
+    PushButton::mouseReleaseEvent(event);
+    m_dragging = false;
+}
+
+// ---------------------------------------------------------------- InfoShowGroup
+
+InfoShowGroup::InfoShowGroup(QWidget* graph, QObject* parent) : QObject(parent)
+{
+    m_label = new Label(graph);
+    m_label->setObjectName(QStringLiteral("infoLabel"));
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_left = new PushButtonQ(graph);
+    m_left->setObjectName(QStringLiteral("qHandleLeft"));
+    m_right = new PushButtonQ(graph);
+    m_right->setObjectName(QStringLiteral("qHandleRight"));
+    hide();
+    PushButtonQ::initButton(m_left, 0, 0, ARROW_WIDTH, ARROW_HEIGHT, stylePushButtonQ_left);
+    PushButtonQ::initButton(m_right, 0, 0, ARROW_WIDTH, ARROW_HEIGHT, stylePushButtonQ_right);
+    Label::initLabel(m_label, tr("F: Q: G:"), 0, 0, 164, 12, styleLabelInfoShow);
+    connect(m_left, &PushButtonQ::evt_buttonMoved, this, &InfoShowGroup::on_leftButtonMoved);
+    connect(m_right, &PushButtonQ::evt_buttonMoved, this, &InfoShowGroup::on_rightButtonMoved);
+    connect(m_left, &PushButtonQ::evt_buttonClicked, this, &InfoShowGroup::on_leftButtonClick);
+    connect(m_right, &PushButtonQ::evt_buttonClicked, this, &InfoShowGroup::on_rightButtonClick);
+}
+
+void InfoShowGroup::hide()
+{
+    m_label->hide();
+    m_left->hide();
+    m_right->hide();
+}
+
+void InfoShowGroup::show()
+{
+    m_label->show();
+    m_left->show();
+    m_right->show();
+}
+
+void InfoShowGroup::setBalance(bool flag)
+{
+    m_left->setEnabled(!flag);
+    m_right->setEnabled(!flag);
+}
+
+float InfoShowGroup::qOffset(float q)
+{
+    return static_cast<float>(QW) * ((oneDecimal(q) - Q_MIN) / Q_SPAN * Q_WIDTHS);
+}
+
+int InfoShowGroup::leftOuter() const
+{
+    return m_currentHandle->x() - Q_WIDTHS * QW - QW - QW2;
+}
+
+int InfoShowGroup::rightOuter() const
+{
+    return m_currentHandle->x() + m_currentHandle->width() + QW2 + Q_WIDTHS * QW;
+}
+
+void InfoShowGroup::showAt(PushButtonEQ* handle, bool show)
+{
+    m_currentHandle = handle;
+    if (!handle || !handle->pointInfo() || !show)
+        return;
+    m_currentPoint = handle->pointInfo();
+    m_currentId = m_currentPoint->id();
+    const float d = qOffset(m_currentPoint->params()->q);
+    const int hy = handle->y();
+    m_left->setBounds(leftOuter(), leftOuter() + Q_RANGE, hy, hy);
+    m_right->setBounds(rightOuter() - Q_RANGE, rightOuter(), hy, hy);
+    m_left->move(static_cast<int>(leftOuter() + d), hy);
+    m_right->move(static_cast<int>(rightOuter() - d), hy);
+    m_left->show();
+    m_right->show();
+    updateLabel();
+}
+
+void InfoShowGroup::updatePosition()
+{
+    if (m_currentHandle && m_currentHandle->pointInfo())
+        showAt(m_currentHandle, true);
+}
+
+void InfoShowGroup::EQButtonClicked(PushButtonEQ* handle)
+{
+    qDebug() << "InfoShowGroup::EQButtonClicked";
+    showAt(handle, true);
+}
+
+QString InfoShowGroup::infoText(float freq, float gain, float q)
+{
+    return QStringLiteral("F:%1Hz. G:%3dB. Q:%2")
+        .arg(static_cast<double>(freq), 0, 'f', 1)
+        .arg(static_cast<double>(q), 0, 'f', 1)
+        .arg(static_cast<double>(gain), 0, 'f', 1);
+}
+
+void InfoShowGroup::updateLabel()
+{
+    if (!m_currentHandle || !m_currentPoint)
+        return;
+    const CurveInfo info = m_currentPoint->curveInfo();
+    const float gain = oneDecimal(info.gain);
+    m_label->setText(infoText(info.freq, info.gain, info.q));
+    m_label->adjustSize();
+    const int hx = m_currentHandle->x();
+    const int hy = m_currentHandle->y();
+    const int x = hx + m_currentHandle->width() / 2 - m_label->width() / 2;
+    const int y = gain > 0 ? hy + m_currentHandle->height() : hy - m_label->height();
+    m_label->move(x, y);
+    m_label->show();
+}
+
+void InfoShowGroup::qDragged(int d)
+{
+    const float q = Q_MIN + Q_SPAN * static_cast<float>(d) / static_cast<float>(Q_RANGE);
+    emit evt_QButtonMoved(m_currentHandle, q);
+}
+
+void InfoShowGroup::on_leftButtonMoved(int x, int)
+{
+    qDebug() << "on_leftButtonMoved";
+    if (!m_currentHandle)
+        return;
+    const int d = x - leftOuter();
+    qDragged(d);
+    m_right->move(rightOuter() - d, m_currentHandle->y());
+    updateLabel();
+}
+
+void InfoShowGroup::on_rightButtonMoved(int x, int)
+{
+    qDebug() << "on_rightButtonMoved";
+    if (!m_currentHandle)
+        return;
+    const int d = rightOuter() - x;
+    qDragged(d);
+    m_left->move(leftOuter() + d, m_currentHandle->y());
+    updateLabel();
+}
+
+void InfoShowGroup::on_leftButtonClick()
+{
+    qDebug() << "on_leftButtonClick";
+    emit evt_QButtonClick(m_currentPoint);
+}
+
+void InfoShowGroup::on_rightButtonClick()
+{
+    qDebug() << "on_rightButtonClick";
+    emit evt_QButtonClick(m_currentPoint);
+}
