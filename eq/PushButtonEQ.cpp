@@ -1,6 +1,9 @@
 #include "PushButtonEQ.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 PushButtonEQ::PushButtonEQ(int id, int widgetNum, EQPointInfo* point, QWidget* parent)
     : PushButton(parent), m_id(id), m_widgetNum(widgetNum), m_point(point)
@@ -34,6 +37,37 @@ void PushButtonEQ::setActive(bool active)
 bool PushButtonEQ::isActive() const
 {
     return styleSheet() == m_styleActive;
+}
+
+void PushButtonEQ::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const qreal dpr = devicePixelRatioF();
+    const int state = static_cast<int>(option.state);
+    LookCache& look = m_look;
+    if (look.pixmap.isNull() || look.state != state || look.text != option.text || look.size != size()
+        || look.dpr != dpr) {
+        // The button as the style draws it, over transparency.
+        look.pixmap = QPixmap(size() * dpr);
+        look.pixmap.setDevicePixelRatio(dpr);
+        look.pixmap.fill(Qt::transparent);
+        QStylePainter painter(&look.pixmap, this);
+        painter.drawControl(QStyle::CE_PushButton, option);
+        look.state = state;
+        look.text = option.text;
+        look.size = size();
+        look.dpr = dpr;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, look.pixmap);
+}
+
+void PushButtonEQ::changeEvent(QEvent* event)
+{
+    // Style sheet, font, palette or enabled state: draw afresh.
+    m_look.pixmap = QPixmap();
+    PushButton::changeEvent(event);
 }
 
 void PushButtonEQ::mousePressEvent(QMouseEvent* event)

@@ -2,6 +2,8 @@
 // the low-pass point ("L") or the high-pass point ("H").
 #pragma once
 
+#include <QPixmap>
+
 #include "PushButton.h"
 
 class EQPointInfo;
@@ -54,6 +56,10 @@ signals:
     void evt_buttonClicked();
 
 protected:
+    // Paints the look kept from the last paint in the same state; a drag
+    // repaints the whole graph, and with it every handle.
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -74,4 +80,13 @@ private:
     int m_pressX = 0;
     int m_pressY = 0;
     bool m_dragging = false;
+
+    struct LookCache {
+        QPixmap pixmap;
+        int state = 0;
+        QString text;
+        QSize size;
+        qreal dpr = 0;
+    };
+    LookCache m_look;
 };

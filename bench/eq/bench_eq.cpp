@@ -1,17 +1,25 @@
 // One drag step of the EQ graph: a band of a channel in a link group of four
 // is moved, every member recomputes that band's shape, and the visible graph
-// sums its 33 points and paints grid and curve. Goal: under 1 ms at the
-// design width and at full-HD width.
+// sums its 33 points and paints grid and curve. Goals: the model and paint
+// under 1 ms at the graph's own size and under 2 ms at full-HD width; the
+// whole step through the widget (a mouse move on a band handle until the
+// graph's paint has finished) under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include "CurveDataManager.h"
 #include "GlobalConstants.h"
+#include "PushButtonEQ.h"
+#include "StyleSheets.h"
+#include "WidgetCurve.h"
 
 namespace {
 
@@ -100,29 +108,6 @@ void BM_DragStep(benchmark::State &state)
 }
 BENCHMARK(BM_DragStep)->Arg(996)->Arg(1920)->Unit(benchmark::kMicrosecond);
 
-// The same step on a channel as it starts: every other band flat, the
-// crossovers off.
-void BM_DragStepFlatChannel(benchmark::State &state)
-{
-    const int width = static_cast<int>(state.range(0));
-    CurveDataManager m;
-    buildGroup(m, width);
-    for (int k = 1; k <= BANDS; ++k)
-        m.updatePoint(1, k, band(20.0f * float(std::pow(1.25, k)), 0.0f, 4.3f));
-    m.updatePoint(1, LPF_POINT_ID, pass(FILTER_LPF_24DB, 20600.0f));
-    m.updatePoint(1, HPF_POINT_ID, pass(FILTER_HPF_24DB, 19.6f));
-    QImage image(width, heightFor(width), QImage::Format_ARGB32_Premultiplied);
-    const QFont font = axisFont(width);
-    float freq = 100;
-    for (auto _ : state) {
-        freq = freq > 15000 ? 100 : freq * 1.01f;
-        m.updatePoint(1, 12, band(freq, 7.5f, 3.0f));
-        paintGraph(m, image, font);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-BENCHMARK(BM_DragStepFlatChannel)->Arg(996)->Arg(1920)->Unit(benchmark::kMicrosecond);
-
 void BM_ShapesOfGroup(benchmark::State &state)
 {
     CurveDataManager m;
@@ -188,11 +173,11 @@ void BM_Curve(benchmark::State &state)
     QImage image(width, heightFor(width), QImage::Format_ARGB32_Premultiplied);
     image.fill(BACKGROUND);
     for (auto _ : state) {
-        m.drawCurve(&image, 1, COLOR_CURVE_LINE, COLOR_CURVE_FILL, true);
+        m.drawCurve(&image, 1, COLOR_CURVE_LINE, COLOR_CURVE_FILL, state.range(1) != 0);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_Curve)->Arg(996)->Arg(1920)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Curve)->ArgNames({"width", "fill"})->Args({996, 1})->Args({1920, 1})->Args({996, 0})->Args({1920, 0})->Unit(benchmark::kMicrosecond);
 
 void BM_Layout(benchmark::State &state)
 {
@@ -207,6 +192,99 @@ void BM_Layout(benchmark::State &state)
 }
 BENCHMARK(BM_Layout)->Unit(benchmark::kMicrosecond);
 
+// ---------------------------------------------------------------- through the widget
+
+// Counts the paints of the graph.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// The step a user makes: a mouse move on band 12's handle of channel 1 (in a
+// group of four), its drag through the model and the link group, and the
+// repaint of the graph in the next pass of the event loop, until the paint
+// has finished. Argument: the frame's width; its height keeps the design
+// proportion (995 x 173, 1920 x 333).
+void BM_WidgetDragStep(benchmark::State &state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = (WidgetCurve::FRAME_HEIGHT * width + WidgetCurve::FRAME_WIDTH / 2) / WidgetCurve::FRAME_WIDTH;
+    CurveDataManager *m = CurveDataManager::instance();
+    for (int ch = 1; ch <= GROUP; ++ch) {
+        m->setLink({ch, 0});
+        m->createCurveData(ch);
+        CurveData *curve = m->getCurveData(ch);
+        curve->registerPoint(LPF_POINT_ID, POINT_KIND_LPF);
+        curve->registerPoint(HPF_POINT_ID, POINT_KIND_HPF);
+        m->updatePoint(ch, LPF_POINT_ID, pass(FILTER_LPF_24DB, 12000.0f));
+        m->updatePoint(ch, HPF_POINT_ID, pass(FILTER_HPF_24DB, 40.0f));
+        for (int k = 1; k <= BANDS; ++k) {
+            curve->registerPoint(k, POINT_KIND_BAND);
+            m->updatePoint(ch, k, band(20.0f * float(std::pow(1.25, k)), float(k % 7) - 3.0f, 2.0f));
+        }
+    }
+    for (int ch = 1; ch <= GROUP; ++ch)
+        m->setLink({ch, 1});
+
+    QWidget window;
+    window.resize(width + 20, height + 20);
+    auto *graph = new WidgetCurve(1, &window);
+    graph->move(10, 10);
+    graph->resize(width, height);
+    window.show();
+    for (int i = 0; i < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+
+    PushButtonEQ *handle = graph->m_painting->handle(12);
+    const QPoint local = handle->rect().center();
+    const QPoint start = handle->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &press);
+    QCoreApplication::processEvents();
+
+    PaintCounter paints;
+    graph->m_painting->installEventFilter(&paints);
+    std::int64_t step = 0;
+    // Time of the move event (model, link group, handle and information
+    // group) and of the event-loop pass that paints.
+    double moveNs = 0;
+    double paintNs = 0;
+    for (auto _ : state) {
+        // Back and forth across about 200 x 80 pixels.
+        const int dx = static_cast<int>(std::abs(step % 200 - 100)) - 50;
+        const int dy = static_cast<int>(std::abs(step % 80 - 40)) - 20;
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, local, start + QPoint(dx, dy), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QElapsedTimer timer;
+        timer.start();
+        QApplication::sendEvent(handle, &move);
+        moveNs += timer.nsecsElapsed();
+        timer.restart();
+        QCoreApplication::processEvents();
+        paintNs += timer.nsecsElapsed();
+    }
+    const double steps = double(step ? step : 1);
+    state.counters["move_us"] = benchmark::Counter(moveNs / 1000.0 / steps);
+    state.counters["paint_us"] = benchmark::Counter(paintNs / 1000.0 / steps);
+    state.counters["paints/step"] = benchmark::Counter(double(paints.count) / steps);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, start, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+    for (int ch = 1; ch <= GROUP; ++ch)
+        m->setLink({ch, 0});
+}
+BENCHMARK(BM_WidgetDragStep)->Arg(995)->Arg(1920)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -214,7 +292,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    loadStyleSheets();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

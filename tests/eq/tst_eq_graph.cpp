@@ -90,6 +90,7 @@ private slots:
     void infoLabelSide();
     void infoNeverAtCrossoverHandles();
 
+    void handleLookFollowsState();
     void panelChangesMoveHandles();
     void passThroughText();
     void background();
@@ -482,6 +483,52 @@ void TestEqGraph::infoNeverAtCrossoverHandles()
     QVERIFY(!info->label()->isVisible());
     QVERIFY(!info->leftButton()->isVisible());
     emit g.curve->evt_ConfigLightChanged(4711, true);  // no such handle
+}
+
+namespace {
+
+// A handle painted by the button itself, every time.
+class PlainHandle : public PushButtonEQ {
+public:
+    using PushButtonEQ::PushButtonEQ;
+
+protected:
+    void paintEvent(QPaintEvent* e) override { QPushButton::paintEvent(e); }
+};
+
+}  // namespace
+
+void TestEqGraph::handleLookFollowsState()
+{
+    // The kept look of a handle is the look the button paints, in every
+    // state it passes through.
+    QWidget host;
+    host.resize(100, 40);
+    auto* kept = new PushButtonEQ(3, CH, nullptr, &host);
+    PushButtonEQ* plain = new PlainHandle(3, CH, nullptr, &host);
+    PushButtonEQ::initButton(kept, "3", 10, 10, 16, 16, stylePushButtonEQ, stylePushButtonEQ_on);
+    PushButtonEQ::initButton(plain, "3", 40, 10, 16, 16, stylePushButtonEQ, stylePushButtonEQ_on);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto same = [&] { return kept->grab().toImage() == plain->grab().toImage(); };
+    QVERIFY(same());
+    const QImage normal = kept->grab().toImage();
+    for (PushButtonEQ* h : {kept, plain})
+        h->setActive(true);
+    QVERIFY(kept->isActive());
+    QVERIFY(same());
+    QVERIFY(kept->grab().toImage() != normal);
+    for (PushButtonEQ* h : {kept, plain}) {
+        h->setActive(false);
+        h->setDown(true);
+    }
+    QVERIFY(same());
+    for (PushButtonEQ* h : {kept, plain}) {
+        h->setDown(false);
+        h->setEnabled(false);
+        h->setText("L");
+    }
+    QVERIFY(same());
 }
 
 void TestEqGraph::panelChangesMoveHandles()
