@@ -13,7 +13,7 @@
 
 WidgetTop::WidgetTop(int channelBase, int ch, int bandCount, QWidget* parent) : Widget(parent)
 {
-    setObjectName(QStringLiteral("channelPage%1").arg(ch));
+    setObjectName(QStringLiteral("widgetTop%1").arg(ch));
 
     // The graph makes handles for the points both editors have registered,
     // so the model comes first and the graph last.
