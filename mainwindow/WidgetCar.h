@@ -10,11 +10,11 @@
 
 #include "GlobalConstants.h"
 #include "Widget.h"
+#include "WidgetDelayPic.h"
 
 class Label;
 class LineEditNum;
 class PushButtonChoose;
-class WidgetDelayPic;
 
 // Display unit of the delays (the byte of the delay-unit parameter).
 enum DELAY_UNIT : int {
