@@ -18,7 +18,10 @@ int reportsFor(quint32 length)
 }
 }  // namespace
 
-SimulatedBootloader::SimulatedBootloader() = default;
+SimulatedBootloader::SimulatedBootloader()
+{
+    m_clock.start();
+}
 
 HidInterfaceInfo SimulatedBootloader::endpointInfo() const
 {
@@ -45,6 +48,7 @@ void SimulatedBootloader::answer(const QByteArray& body)
         return;
     m_pending = body;
     m_hasPending = true;
+    m_pendingReadyAt = m_clock.elapsed() + m_answerDelay;
 }
 
 bool SimulatedBootloader::outputReport(const std::uint8_t* data, int length)
@@ -55,8 +59,12 @@ bool SimulatedBootloader::outputReport(const std::uint8_t* data, int length)
     body.append(QByteArray(kBody - body.size(), '\0'));
 
     std::function<void()> closed;
+    std::function<void(int)> blockDone;
+    int blockNumber = 0;
     {
         QMutexLocker lock(&m_mutex);
+        if (++m_reportsSeen == m_failReportAt)
+            return false;
         m_bodies.append(body);
         // An unread answer is replaced by the answer to the newer report.
         m_hasPending = false;
@@ -72,13 +80,12 @@ bool SimulatedBootloader::outputReport(const std::uint8_t* data, int length)
                 QByteArray reply(kBody, '\0');
                 reply[8] = fail ? '!' : 'U';
                 answer(reply);
+                blockDone = m_blockHandler;
+                blockNumber = m_blockAnswers;
             }
             if (m_phaseReceived >= m_phaseReports)
                 m_phase = Phase::Commands;
-            return true;
-        }
-
-        if (body.startsWith("cxxx")) {
+        } else if (body.startsWith("cxxx")) {
             m_header = body;
             m_codeLength = qFromLittleEndian<quint32>(body.constData() + 8);
             m_constantLength = qFromLittleEndian<quint32>(body.constData() + 12);
@@ -110,6 +117,8 @@ bool SimulatedBootloader::outputReport(const std::uint8_t* data, int length)
             closed = m_closedHandler;
         }
     }
+    if (blockDone)
+        blockDone(blockNumber);
     if (closed)
         closed();
     return true;
@@ -120,7 +129,7 @@ bool SimulatedBootloader::inputReport(std::uint8_t* data, int length)
     if (!data || length < 1)
         return false;
     QMutexLocker lock(&m_mutex);
-    if (!m_hasPending)
+    if (!m_hasPending || m_clock.elapsed() < m_pendingReadyAt)
         return false;
     std::memset(data, 0, size_t(length));
     std::memcpy(data + 1, m_pending.constData(), size_t(qMin(length - 1, int(m_pending.size()))));
@@ -146,6 +155,7 @@ void SimulatedBootloader::reset()
     m_phaseReports = m_phaseReceived = 0;
     m_blockAnswers = m_failedBlocks = 0;
     m_closing.clear();
+    m_reportsSeen = 0;
     m_hasPending = false;
     m_pending.clear();
 }
@@ -185,6 +195,24 @@ void SimulatedBootloader::setClosedHandler(std::function<void()> handler)
 {
     QMutexLocker lock(&m_mutex);
     m_closedHandler = std::move(handler);
+}
+
+void SimulatedBootloader::setAnswerDelay(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_answerDelay = qMax(0, ms);
+}
+
+void SimulatedBootloader::setFailReportAt(int n)
+{
+    QMutexLocker lock(&m_mutex);
+    m_failReportAt = qMax(0, n);
+}
+
+void SimulatedBootloader::setBlockHandler(std::function<void(int)> handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_blockHandler = std::move(handler);
 }
 
 QList<QByteArray> SimulatedBootloader::bodies() const

@@ -12,12 +12,13 @@
 //    (or '!' for a block told to fail);
 //  - "upinfo" with "ok" or "er" at byte 8: the closing report, not answered.
 // Every body received is recorded. An answer becomes readable after the
-// report that asks for it and is read once.
+// report that asks for it (and the answer delay) and is read once.
 #pragma once
 
 #include "SimulatedHidBackend.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 
@@ -51,6 +52,15 @@ public:
     void setSilent(bool silent);
     // Called (outside the bootloader's lock) after the closing report.
     void setClosedHandler(std::function<void()> handler);
+    // Time from a report to the readiness of its answer; 0: at once.
+    void setAnswerDelay(int ms);
+    // The n-th output report since the last reset (from 1, the header
+    // included) fails and is not recorded; 0: none.
+    void setFailReportAt(int n);
+    // Called (outside the bootloader's lock) after each block answer, with
+    // the number of the block in the transfer (from 1); the handler may
+    // detach the bootloader.
+    void setBlockHandler(std::function<void(int)> handler);
 
     // What arrived.
     QList<QByteArray> bodies() const;
@@ -80,6 +90,9 @@ private:
     bool m_openable = true;
     bool m_silent = false;
     std::function<void()> m_closedHandler;
+    std::function<void(int)> m_blockHandler;
+    int m_answerDelay = 0;
+    int m_failReportAt = 0;
     // transfer
     Phase m_phase = Phase::WaitHeader;
     QList<QByteArray> m_bodies;
@@ -95,6 +108,9 @@ private:
     int m_blockAnswers = 0;
     int m_failedBlocks = 0;
     QByteArray m_closing;
+    int m_reportsSeen = 0;    // output reports since the last reset
     bool m_hasPending = false;
     QByteArray m_pending;
+    qint64 m_pendingReadyAt = 0;
+    QElapsedTimer m_clock;
 };

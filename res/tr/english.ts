@@ -194,6 +194,10 @@
         <translation>Update successfully!</translation>
     </message>
     <message>
+        <source>升级失败</source>
+        <translation>Update failed</translation>
+    </message>
+    <message>
         <source>  提示</source>
         <translation>  Tips</translation>
     </message>

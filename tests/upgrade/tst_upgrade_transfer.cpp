@@ -1,0 +1,781 @@
+// The upgrade dialog against the simulated VT40 and its bootloader, through
+// the platform layer: file choice, the restart into the bootloader, the
+// transfer, its notices and its failures.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "Dialog.h"
+#include "DialogUpgrade.h"
+#include "FirmwareFiles.h"
+#include "LogCapture.h"
+#include "SimulatedBootloader.h"
+#include "SimulatedHidBackend.h"
+#include "SimulatedVT40.h"
+#include "StyleSheets.h"
+#include "UIGlobalConfig.h"
+#include "UpgradeHidDevice.h"
+
+using namespace FirmwareFiles;
+
+namespace {
+
+const QString kSucceeded = QStringLiteral("升级成功!");
+const QString kFailed = QStringLiteral("升级失败");
+
+// What a notice said and what held while it was open.
+struct Notice {
+    QString text;
+    bool upgrading = false;
+    bool armed = false;
+    bool transferring = false;
+    bool upgradeEnabled = false;
+    bool dialogVisible = false;
+    int ticks = 0;
+};
+
+QString messageOf(DialogReset* notice)
+{
+    const QList<Label*> labels = notice->findChildren<Label*>();
+    for (Label* label : labels) {
+        if (label != notice->titleLabel)
+            return label->text();
+    }
+    return QString();
+}
+
+bool upgrading()
+{
+    return UIGlobalConfig::instance()->isUpgrading();
+}
+
+}  // namespace
+
+class TestUpgradeTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void codeAndConstantsEndToEnd();
+    void partialBlockIsPaddedWithZeros();
+    void constantOnlyWhileTheCodeIsAsked();
+    void unacknowledgedBlockFails();
+    void noPackages();
+    void malformedImagesSendNothing_data();
+    void malformedImagesSendNothing();
+    void silentBootloader();
+    void bootloaderFallsSilentMidTransfer();
+    void bootloaderRemovedMidTransfer();
+    void writeFailure();
+    void secondUpgradeAfterFailedOne();
+    void failedLoadSendsNothing_data();
+    void failedLoadSendsNothing();
+    void cancelledChoiceForgetsThePath();
+    void bootloaderAlreadyPresent();
+    void foreignDevices();
+    void closingClearsTheFlags();
+    void closeDuringTransferWaitsForItsEnd();
+    void windowKeepsPaintingDuringTransfer();
+    void execEndsRejected();
+    void hidFindsTheFirstBootloader();
+    void hidReadIsBounded();
+
+private:
+    QString writeImage(const QString& name, const QByteArray& bytes);
+    void choose(const QString& path);
+    void clickUpgrade();
+    QPushButton* button(const char* name) const;
+    QProgressBar* progressBar() const;
+    bool waitForResult(QSignalSpy& finished, DialogUpgrade::TransferResult result);
+    QByteArray codeCopy() const;
+
+    std::unique_ptr<LogCapture> m_log;
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+    QTimer m_noticeCloser;
+
+    SimulatedHidBackend* m_backend = nullptr;
+    HidBackend* m_previousBackend = nullptr;
+    SimulatedVT40* m_vt40 = nullptr;
+    DialogUpgrade* m_dialog = nullptr;
+    QString m_nextFile;
+    QList<Notice> m_notices;
+    std::function<void()> m_onNotice;
+    int m_ticks = 0;
+};
+
+void TestUpgradeTransfer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_oldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));  // "code.bin" goes here
+    loadStyleSheets();
+    m_log = std::make_unique<LogCapture>();
+
+    // Notices are answered as a user would, with their close button.
+    m_noticeCloser.setInterval(5);
+    connect(&m_noticeCloser, &QTimer::timeout, this, [this] {
+        auto* notice = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
+        if (!notice || !notice->isVisible() || !m_dialog)
+            return;
+        Notice n;
+        n.text = messageOf(notice);
+        n.upgrading = upgrading();
+        n.armed = m_dialog->isArmed();
+        n.transferring = m_dialog->isTransferring();
+        n.upgradeEnabled = button("pushButtonUpgrade")->isEnabled();
+        n.dialogVisible = m_dialog->isVisible();
+        n.ticks = m_ticks;
+        m_notices.append(n);
+        if (m_onNotice)
+            m_onNotice();
+        notice->closeButton->click();
+    });
+    m_noticeCloser.start();
+}
+
+void TestUpgradeTransfer::cleanupTestCase()
+{
+    m_noticeCloser.stop();
+    m_log.reset();
+    QDir::setCurrent(m_oldCurrent);
+}
+
+void TestUpgradeTransfer::init()
+{
+    LogCapture::clear();
+    UIGlobalConfig::instance()->setUpgrading(false);
+    QFile::remove(QStringLiteral("code.bin"));
+    m_backend = new SimulatedHidBackend;
+    m_previousBackend = HidPlatform::setBackend(m_backend);
+    m_vt40 = new SimulatedVT40;
+    m_vt40->attach(*m_backend);
+
+    m_nextFile.clear();
+    m_notices.clear();
+    m_onNotice = nullptr;
+    m_ticks = 0;
+    DialogUpgrade::setFileChooser([this](QWidget*, const QString& caption, const QString& dir, const QString& filter) {
+        if (caption != QStringLiteral("选择文件") || dir != QStringLiteral(".") || filter != QStringLiteral("*.fw"))
+            return QStringLiteral("wrong arguments");
+        return m_nextFile;
+    });
+    m_dialog = new DialogUpgrade;
+    m_dialog->show();
+}
+
+void TestUpgradeTransfer::cleanup()
+{
+    delete m_dialog;
+    m_dialog = nullptr;
+    DialogUpgrade::setFileChooser(nullptr);
+    delete m_vt40;
+    m_vt40 = nullptr;
+    HidPlatform::setBackend(m_previousBackend);
+    delete m_backend;
+    m_backend = nullptr;
+    QVERIFY(!upgrading());
+}
+
+QString TestUpgradeTransfer::writeImage(const QString& name, const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(name);
+    if (!write(path, bytes))
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestUpgradeTransfer::choose(const QString& path)
+{
+    m_nextFile = path;
+    QTest::mouseClick(button("pushButtonFileChoose"), Qt::LeftButton);
+}
+
+void TestUpgradeTransfer::clickUpgrade()
+{
+    QTest::mouseClick(button("pushButtonUpgrade"), Qt::LeftButton);
+}
+
+QPushButton* TestUpgradeTransfer::button(const char* name) const
+{
+    return m_dialog->findChild<QPushButton*>(QLatin1String(name));
+}
+
+QProgressBar* TestUpgradeTransfer::progressBar() const
+{
+    return m_dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+}
+
+bool TestUpgradeTransfer::waitForResult(QSignalSpy& finished, DialogUpgrade::TransferResult result)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (finished.isEmpty() && clock.elapsed() < 15000)
+        QTest::qWait(10);
+    if (finished.size() != 1) {
+        qWarning("%d transfers ended", int(finished.size()));
+        return false;
+    }
+    if (finished.at(0).at(0).toInt() != result) {
+        qWarning("transfer ended with %d", finished.at(0).at(0).toInt());
+        return false;
+    }
+    return m_dialog->lastResult() == result && !m_dialog->isArmed() && !m_dialog->isTransferring() && !upgrading()
+        && button("pushButtonUpgrade")->isEnabled();
+}
+
+QByteArray TestUpgradeTransfer::codeCopy() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("code.bin")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("no code.bin");
+}
+
+// ---------------------------------------------------------------------------
+
+void TestUpgradeTransfer::codeAndConstantsEndToEnd()
+{
+    const QByteArray code = codeImage(kBootArea + 3 * 4096 + 100, 21, 0x2000, 0x6B);
+    const QByteArray constants = pattern(5000, 22);
+    const QByteArray image =
+        file({Package{1, pattern(10, 23)}, codePackage(code), constPackage(0xA1B2C3D4, constants)});
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    QSignalSpy progress(progressBar(), &QProgressBar::valueChanged);
+
+    choose(writeImage(QStringLiteral("full.fw"), image));
+    QCOMPARE(m_dialog->loadedLength(), image.size());
+    QCOMPARE(m_dialog->findChild<LineEdit*>(QStringLiteral("lineEditPath"))->text(), m_dir.filePath("full.fw"));
+    clickUpgrade();
+
+    // Asked once to restart; the transfer waits for the bootloader's arrival.
+    QCOMPARE(m_vt40->bootloaderRequests(), 1);
+    QVERIFY(m_dialog->isArmed());
+    QVERIFY(upgrading());
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
+
+    SimulatedBootloader& boot = m_vt40->bootloader();
+    QCOMPARE(boot.codeLength(), quint32(3 * 4096 + 100));
+    QCOMPARE(boot.constantLength(), quint32(5000));
+    QCOMPARE(boot.constantWord(), 0xA1B2C3D4u);
+    QCOMPARE(int(boot.flagByte()), 0x6B);
+    QCOMPARE(boot.code(), padded(sentCode(code)));
+    QCOMPARE(boot.constants(), padded(constants));
+    QCOMPARE(boot.blockAnswers(), 4 + 2);
+    QCOMPARE(boot.closingResult(), QByteArray("ok"));
+    QCOMPARE(boot.bodies().size(), 1 + 1 + 64 + 1 + 32 + 1);
+    QCOMPARE(codeCopy(), padded(sentCode(code)));
+
+    // One notice per phase, each after the flags were cleared.
+    QCOMPARE(m_notices.size(), 2);
+    for (const Notice& n : qAsConst(m_notices)) {
+        QCOMPARE(n.text, kSucceeded);
+        QVERIFY(!n.armed && !n.upgrading);
+    }
+    QList<int> values;
+    for (const QList<QVariant>& change : qAsConst(progress))
+        values.append(change.at(0).toInt());
+    QCOMPARE(values, (QList<int>{33, 66, 100, 0, 100}));
+    QVERIFY(LogCapture::contains(QStringLiteral("CODE END")));
+    QVERIFY(LogCapture::contains(QStringLiteral("const END")));
+    QVERIFY(LogCapture::contains(QStringLiteral("cxxx >>:00003064 00001388 A1B2C3D4 6B")));
+    QTRY_VERIFY(!m_vt40->inBootloader());  // the device is back
+}
+
+void TestUpgradeTransfer::partialBlockIsPaddedWithZeros()
+{
+    const QByteArray code = codeImage(kBootArea + 5000, 31);
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    QSignalSpy progress(progressBar(), &QProgressBar::valueChanged);
+    // Bytes behind the code package that must not fill the padding.
+    choose(writeImage(QStringLiteral("partial.fw"), file({codePackage(code), Package{9, pattern(9000, 32)}})));
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
+
+    const QByteArray received = m_vt40->bootloader().code();
+    QCOMPARE(received.size(), 8192);
+    QCOMPARE(received, sentCode(code) + QByteArray(8192 - 5000, '\0'));
+    QCOMPARE(m_vt40->bootloader().blockAnswers(), 2);
+    QCOMPARE(m_vt40->bootloader().bodies().size(), 1 + 1 + 32 + 1);
+    QCOMPARE(codeCopy(), received);
+    QCOMPARE(progress.size(), 1);  // 0 after the first block, then 100
+    QCOMPARE(progressBar()->value(), 100);
+}
+
+void TestUpgradeTransfer::constantOnlyWhileTheCodeIsAsked()
+{
+    const QByteArray constants = pattern(4096 + 17, 41);
+    m_vt40->bootloader().setHeaderAnswer(1, -1);
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("const.fw"), file({constPackage(0x01020304, constants)})));
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
+
+    SimulatedBootloader& boot = m_vt40->bootloader();
+    const QList<QByteArray> bodies = boot.bodies();
+    QCOMPARE(boot.codeLength(), 0u);
+    QCOMPARE(int(boot.flagByte()), 0);
+    QVERIFY(bodies.value(1).startsWith("codedata"));
+    QVERIFY(bodies.value(2).startsWith("constdat"));  // no data after "codedata"
+    QCOMPARE(bodies.size(), 3 + 32 + 1);
+    QVERIFY(boot.code().isEmpty());
+    QCOMPARE(boot.constants(), padded(constants));
+    QCOMPARE(m_notices.size(), 2);
+    QCOMPARE(codeCopy(), QByteArray());
+}
+
+void TestUpgradeTransfer::unacknowledgedBlockFails()
+{
+    const QByteArray code = codeImage(kBootArea + 4 * 4096, 51);
+    m_vt40->bootloader().setFailBlock(2);
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("nak.fw"), file({codePackage(code)})));
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_FAILED));
+
+    // The other blocks still go; the end says it failed.
+    SimulatedBootloader& boot = m_vt40->bootloader();
+    QCOMPARE(boot.code(), sentCode(code));
+    QCOMPARE(boot.blockAnswers(), 4);
+    QCOMPARE(boot.failedBlocks(), 1);
+    QCOMPARE(boot.closingResult(), QByteArray("er"));
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, kFailed);
+    QVERIFY(!m_notices.at(0).upgrading && !m_notices.at(0).armed);
+}
+
+void TestUpgradeTransfer::noPackages()
+{
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("empty.fw"), file({})));
+    clickUpgrade();
+    QCOMPARE(m_vt40->bootloaderRequests(), 1);
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_NOTHING_ASKED));
+
+    const QByteArray header = m_vt40->bootloader().header();
+    QCOMPARE(header, QByteArray("cxxx") + QByteArray(252, '\0'));
+    QCOMPARE(m_vt40->bootloader().closingResult(), QByteArray("ok"));
+    QCOMPARE(m_vt40->bootloader().bodies().size(), 2);
+    QVERIFY(m_notices.isEmpty());
+}
+
+void TestUpgradeTransfer::malformedImagesSendNothing_data()
+{
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QString>("logLine");
+    const QByteArray code = codeImage(kBootArea + 4096, 61);
+    Package longer = codePackage(code);
+    longer.claimedLength = code.size() + 4 + 1;
+    QTest::newRow("truncated header") << file({codePackage(code)}).left(7) << "pkg 0: header past the end of the file";
+    QTest::newRow("package past the end") << file({longer})
+                                          << QStringLiteral("pkg 0: payload of %1 bytes past the end of the file")
+                                                 .arg(code.size() + 5);
+    QTest::newRow("L below 4") << file({Package{4, QByteArray(2, 'k')}}) << "pkg 0: length 2 below 4";
+    QTest::newRow("boot length 0xFFFFFFFF") << file({codePackage(codeImage(kBootArea + 4096, 62, 0xFFFFFFFF))})
+                                            << "boot_code_len error\n";
+    QTest::newRow("code of exactly 64 KiB") << file({codePackage(codeImage(kBootArea, 63))}) << "code_len 65536\n";
+    QTest::newRow("wrong magic") << QByteArray("JXB\x00\x00", 5) << "code file errror";
+}
+
+void TestUpgradeTransfer::malformedImagesSendNothing()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QString, logLine);
+    choose(writeImage(QStringLiteral("bad.fw"), image));
+    QCOMPARE(m_dialog->loadedLength(), image.size());
+
+    // The running device is not asked to restart...
+    clickUpgrade();
+    QVERIFY(LogCapture::contains(logLine));
+    QVERIFY(LogCapture::contains(QStringLiteral("upgrade refused: no usable firmware image loaded")));
+    QCOMPARE(m_vt40->bootloaderRequests(), 0);
+    QVERIFY(!m_dialog->isArmed());
+    QVERIFY(!upgrading());
+
+    // ...and a bootloader that is already there gets nothing.
+    m_vt40->enterBootloader();
+    clickUpgrade();
+    QTest::qWait(50);
+    QVERIFY(m_vt40->bootloader().bodies().isEmpty());
+    QCOMPARE(m_dialog->lastResult(), DialogUpgrade::TRANSFER_NONE);
+    QVERIFY(m_notices.isEmpty());
+}
+
+// At the real read time-out.
+void TestUpgradeTransfer::silentBootloader()
+{
+    QCOMPARE(m_dialog->hidDevice().readTimeout(), UpgradeHidDevice::kDefaultReadTimeout);
+    m_vt40->bootloader().setSilent(true);
+    m_vt40->enterBootloader();
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("silent.fw"), file({codePackage(codeImage(kBootArea + 4096, 71))})));
+    QElapsedTimer clock;
+    clock.start();
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_FAILED));
+    QVERIFY(clock.elapsed() < 20000);
+
+    const QList<QByteArray> bodies = m_vt40->bootloader().bodies();
+    QCOMPARE(bodies.size(), 2);  // header and closing report
+    QCOMPARE(m_vt40->bootloader().closingResult(), QByteArray("er"));
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, kFailed);
+}
+
+void TestUpgradeTransfer::bootloaderFallsSilentMidTransfer()
+{
+    m_dialog->hidDevice().setReadTimeout(300);
+    SimulatedBootloader& boot = m_vt40->bootloader();
+    boot.setBlockHandler([&boot](int block) {
+        if (block == 2)
+            boot.setSilent(true);
+    });
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("quiet.fw"),
+                      file({codePackage(codeImage(kBootArea + 4 * 4096, 81)), constPackage(5, pattern(100, 82))})));
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_FAILED));
+
+    // Block 3 was not answered: nothing more goes but the closing report.
+    const QList<QByteArray> bodies = boot.bodies();
+    QCOMPARE(bodies.size(), 1 + 1 + 3 * 16 + 1);
+    QVERIFY(bodies.last().startsWith("upinfo"));
+    QCOMPARE(bodies.last().mid(8, 2), QByteArray("er"));
+    QCOMPARE(m_notices.size(), 1);  // the constant phase did not run
+    QCOMPARE(m_notices.at(0).text, kFailed);
+    boot.setBlockHandler(nullptr);
+}
+
+void TestUpgradeTransfer::bootloaderRemovedMidTransfer()
+{
+    m_dialog->hidDevice().setReadTimeout(30000);  // a removal must not wait for it
+    SimulatedVT40* vt40 = m_vt40;
+    vt40->bootloader().setBlockHandler([vt40](int block) {
+        if (block == 2)
+            vt40->detach();
+    });
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("removed.fw"), file({codePackage(codeImage(kBootArea + 6 * 4096, 91))})));
+    QElapsedTimer clock;
+    clock.start();
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_FAILED));
+    QVERIFY(clock.elapsed() < 15000);
+
+    QCOMPARE(vt40->bootloader().bodies().size(), 1 + 1 + 2 * 16);
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, kFailed);
+    QTRY_VERIFY(LogCapture::contains(QStringLiteral("DBT_DEVICEREMOVECOMPLETE")));
+    QVERIFY(!vt40->isAttached());
+    vt40->bootloader().setBlockHandler(nullptr);
+}
+
+void TestUpgradeTransfer::writeFailure()
+{
+    // header, "codedata", block 1, then the fifth report of block 2
+    m_vt40->bootloader().setFailReportAt(2 + 16 + 5);
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("write.fw"), file({codePackage(codeImage(kBootArea + 4 * 4096, 101))})));
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_FAILED));
+
+    const QList<QByteArray> bodies = m_vt40->bootloader().bodies();
+    QCOMPARE(bodies.size(), 2 + 16 + 4 + 1);
+    QVERIFY(bodies.last().startsWith("upinfo"));
+    QCOMPARE(bodies.last().mid(8, 2), QByteArray("er"));
+    QCOMPARE(m_vt40->bootloader().blockAnswers(), 1);
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, kFailed);
+}
+
+void TestUpgradeTransfer::secondUpgradeAfterFailedOne()
+{
+    // A longer first image with bytes everywhere, then a shorter one whose
+    // last block needs padding.
+    const QByteArray first = codeImage(kBootArea + 3 * 4096 + 2000, 111);
+    const QByteArray second = codeImage(kBootArea + 1000, 112);
+    m_vt40->bootloader().setFailBlock(1);
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("first.fw"), file({codePackage(first), constPackage(1, pattern(3000, 113))})));
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_FAILED));
+    QTRY_VERIFY(!m_vt40->inBootloader());
+    QCOMPARE(m_notices.size(), 2);
+    QCOMPARE(m_notices.at(1).text, kFailed);
+
+    m_vt40->bootloader().setFailBlock(0);
+    finished.clear();
+    m_notices.clear();
+    choose(writeImage(QStringLiteral("second.fw"), file({codePackage(second)})));
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
+
+    SimulatedBootloader& boot = m_vt40->bootloader();
+    QCOMPARE(boot.codeLength(), 1000u);
+    QCOMPARE(boot.constantLength(), 0u);
+    QCOMPARE(boot.code(), sentCode(second) + QByteArray(4096 - 1000, '\0'));
+    QCOMPARE(boot.bodies().size(), 1 + 1 + 16 + 1);
+    QCOMPARE(codeCopy(), boot.code());
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, kSucceeded);
+    QCOMPARE(m_vt40->bootloaderRequests(), 2);
+}
+
+void TestUpgradeTransfer::failedLoadSendsNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("over 8 MiB") << QStringLiteral("large.fw");
+    QTest::newRow("missing") << QStringLiteral("missing.fw");
+    QTest::newRow("a directory") << QStringLiteral(".");
+}
+
+void TestUpgradeTransfer::failedLoadSendsNothing()
+{
+    QFETCH(QString, path);
+    if (path == QLatin1String("large.fw"))
+        writeImage(path, QByteArray(8388609, 'x'));
+    choose(writeImage(QStringLiteral("good.fw"), file({codePackage(codeImage(kBootArea + 4096, 121))})));
+    QVERIFY(m_dialog->loadedLength() > 0);
+
+    choose(m_dir.filePath(path));
+    QCOMPARE(m_dialog->loadedLength(), 0);
+    QCOMPARE(m_dialog->chosenPath(), m_dir.filePath(path));
+    clickUpgrade();
+    QVERIFY(LogCapture::contains(QStringLiteral("Please open code file")));
+    QCOMPARE(m_vt40->bootloaderRequests(), 0);
+    QVERIFY(!m_dialog->isArmed());
+}
+
+void TestUpgradeTransfer::cancelledChoiceForgetsThePath()
+{
+    const QString path = writeImage(QStringLiteral("kept.fw"), file({codePackage(codeImage(kBootArea + 4096, 131))}));
+    choose(path);
+    choose(QString());  // cancelled
+    QVERIFY(m_dialog->chosenPath().isEmpty());
+    QCOMPARE(m_dialog->findChild<LineEdit*>(QStringLiteral("lineEditPath"))->text(), path);
+
+    LogCapture::clear();
+    clickUpgrade();
+    QVERIFY(!LogCapture::contains(QStringLiteral("on_pushbuttonUpgradeClick")));
+    QCOMPARE(m_vt40->bootloaderRequests(), 0);
+    QVERIFY(!m_dialog->isArmed());
+}
+
+void TestUpgradeTransfer::bootloaderAlreadyPresent()
+{
+    m_vt40->enterBootloader();
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    const QByteArray code = codeImage(kBootArea + 2 * 4096, 141);
+    choose(writeImage(QStringLiteral("present.fw"), file({codePackage(code)})));
+    clickUpgrade();
+    // The transfer ran inside the click, with the upgrade button off.
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
+    QCOMPARE(m_vt40->bootloaderRequests(), 0);
+    QCOMPARE(m_vt40->bootloader().code(), sentCode(code));
+    QCOMPARE(m_notices.size(), 1);
+    QVERIFY(m_notices.at(0).transferring);
+    QVERIFY(!m_notices.at(0).upgradeEnabled);
+}
+
+void TestUpgradeTransfer::foreignDevices()
+{
+    m_vt40->detach();
+    // A VT40 that does not restart, another maker's interface of the same
+    // usage, and later a mouse.
+    SimulatedPassiveEndpoint application(0x8888, 0x1234, 0xFF00, 1);
+    SimulatedPassiveEndpoint lookalike(0x1234, 0x5678, 0xFF00, 1);
+    SimulatedPassiveEndpoint mouse(0x046D, 0xC077, 0x0001, 0x0002);
+    SimulatedBootloader boot;
+    m_backend->attach(&lookalike);
+    m_backend->attach(&application);
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    const QByteArray code = codeImage(kBootArea + 4096, 151);
+    choose(writeImage(QStringLiteral("foreign.fw"), file({codePackage(code)})));
+    clickUpgrade();
+    QCOMPARE(application.featureReportCount(), 1);
+    QCOMPARE(lookalike.featureReportCount(), 0);
+    QVERIFY(m_dialog->isArmed());
+
+    m_backend->attach(&mouse);
+    QTRY_VERIFY(LogCapture::contains(QStringLiteral("HID_FindDevices error\n")));
+    QVERIFY(LogCapture::contains(QStringLiteral("in 046D C077\n")));
+    QVERIFY(m_dialog->isArmed());
+    QVERIFY(upgrading());
+    QVERIFY(finished.isEmpty());
+
+    m_backend->attach(&boot);
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
+    QCOMPARE(boot.code(), sentCode(code));
+    for (SimulatedHidEndpoint* e : std::initializer_list<SimulatedHidEndpoint*>{&application, &lookalike, &mouse, &boot})
+        m_backend->detach(e);
+}
+
+void TestUpgradeTransfer::closingClearsTheFlags()
+{
+    SimulatedPassiveEndpoint application(0x8888, 0x1234, 0xFF00, 1);
+    m_vt40->detach();
+    m_backend->attach(&application);
+    const QString path = writeImage(QStringLiteral("close.fw"), file({codePackage(codeImage(kBootArea + 4096, 161))}));
+    choose(path);
+    clickUpgrade();
+    QVERIFY(m_dialog->isArmed() && upgrading());
+    QTest::mouseClick(button("pushButtonCancel"), Qt::LeftButton);
+    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(!m_dialog->isArmed());
+    QVERIFY(!upgrading());
+
+    // Closed through the title strip, and destroyed while armed.
+    m_dialog->show();
+    clickUpgrade();
+    QVERIFY(upgrading());
+    QTest::mouseClick(m_dialog->findChild<QPushButton*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+    QVERIFY(!m_dialog->isVisible() && !upgrading());
+    m_dialog->show();
+    clickUpgrade();
+    QVERIFY(upgrading());
+    delete m_dialog;
+    m_dialog = nullptr;
+    QVERIFY(!upgrading());
+    m_backend->detach(&application);
+}
+
+void TestUpgradeTransfer::closeDuringTransferWaitsForItsEnd()
+{
+    m_vt40->enterBootloader();
+    m_onNotice = [this] { m_dialog->reject(); };
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("closing.fw"),
+                      file({codePackage(codeImage(kBootArea + 4096, 171)), constPackage(3, pattern(10, 172))})));
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
+    QCOMPARE(m_notices.size(), 2);  // the constant phase still ran
+    QVERIFY(m_notices.at(1).dialogVisible);
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_vt40->bootloader().closingResult(), QByteArray("ok"));
+}
+
+void TestUpgradeTransfer::windowKeepsPaintingDuringTransfer()
+{
+    m_vt40->enterBootloader();
+    m_vt40->bootloader().setAnswerDelay(40);
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [this] { ++m_ticks; });
+    ticker.start(10);
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("slow.fw"), file({codePackage(codeImage(kBootArea + 6 * 4096, 181))})));
+    clickUpgrade();
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
+    QCOMPARE(m_notices.size(), 1);
+    QVERIFY(m_notices.at(0).ticks > 0);  // events were served before the notice
+}
+
+void TestUpgradeTransfer::execEndsRejected()
+{
+    QTimer::singleShot(0, this, [this] { QTest::mouseClick(button("pushButtonCancel"), Qt::LeftButton); });
+    QCOMPARE(m_dialog->exec(), 0);
+    QCOMPARE(m_dialog->size(), QSize(350, 140));
+    QVERIFY(m_dialog->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(m_dialog->findChild<Label*>(QStringLiteral("labelTitle"))->text(), QStringLiteral("  固件升级"));
+    // A second framing (as an opener may do) adds no second title strip.
+    DialogUpgrade::initTitleBar(m_dialog, 0, 0, 350, 140, styleDialog, true);
+    QCOMPARE(m_dialog->findChildren<Label*>(QStringLiteral("labelTitle")).size(), 1);
+}
+
+void TestUpgradeTransfer::hidFindsTheFirstBootloader()
+{
+    m_vt40->detach();
+    SimulatedBootloader first;
+    SimulatedBootloader second;
+    SimulatedPassiveEndpoint other(0x8888, 0x1234, 0xFF00, 1);
+    m_backend->attach(&other);
+    const QString firstPath = m_backend->attach(&first);
+    m_backend->attach(&second);
+
+    UpgradeHidDevice hid;
+    QVERIFY(hid.HID_FindDevices());
+    QCOMPARE(hid.path(), firstPath);
+    QCOMPARE(hid.inputReportLength(), 257);
+    QCOMPARE(hid.outputReportLength(), 257);
+    QCOMPARE(hid.featureReportLength(), 65);
+    QVERIFY(!hid.isOpen());
+    QVERIFY(hid.open());
+    std::uint8_t body[256] = {'c', 'x', 'x', 'x'};
+    QVERIFY(hid.writeReport(body));
+    QCOMPARE(first.bodies().size(), 1);
+    QVERIFY(second.bodies().isEmpty());
+    const std::uint8_t feature[64] = {0x55};
+    QVERIFY(hid.sendFeature64(feature));
+    std::uint8_t descriptor[64];
+    QVERIFY(!hid.physicalDescriptor(descriptor, sizeof descriptor));
+    hid.close();
+    QVERIFY(!hid.writeReport(body));
+
+    hid.releasePath();
+    QVERIFY(hid.path().isEmpty());
+    QVERIFY(!hid.open());
+
+    HidBackend* previous = HidPlatform::setBackend(nullptr);
+    QVERIFY(!hid.HID_FindDevices());
+    HidPlatform::setBackend(previous);
+    for (SimulatedHidEndpoint* e : std::initializer_list<SimulatedHidEndpoint*>{&first, &second, &other})
+        m_backend->detach(e);
+}
+
+void TestUpgradeTransfer::hidReadIsBounded()
+{
+    m_vt40->detach();
+    SimulatedBootloader boot;
+    boot.setSilent(true);
+    m_backend->attach(&boot);
+    UpgradeHidDevice hid;
+    int idles = 0;
+    hid.setIdleHandler([&idles] { ++idles; });
+    hid.setReadTimeout(200);
+    QVERIFY(hid.HID_FindDevices());
+    QVERIFY(hid.open());
+    std::uint8_t body[256] = {'c', 'x', 'x', 'x'};
+    QVERIFY(hid.writeReport(body));
+    std::memset(body, 0xAA, sizeof body);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!hid.readReport(body));
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(idles > 0);
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(body), 256), QByteArray(256, '\0'));
+
+    // An answer that comes late is still read within the time.
+    boot.setSilent(false);
+    boot.setAnswerDelay(50);
+    boot.setHeaderAnswer(1, 0);
+    std::memcpy(body, "cxxx", 4);
+    QVERIFY(hid.writeReport(body));
+    QVERIFY(hid.readReport(body));
+    QCOMPARE(body[8], std::uint8_t('U'));
+
+    // A cancel (the bootloader went away) ends the wait at once.
+    hid.setReadTimeout(60000);
+    hid.setIdleHandler([&hid] { hid.cancelIo(); });
+    QVERIFY(hid.writeReport(body));  // no answer to it
+    clock.restart();
+    QVERIFY(!hid.readReport(body));
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(!hid.writeReport(body));
+    QVERIFY(hid.open());  // a new open takes reports again
+    QVERIFY(hid.writeReport(body));
+    hid.close();
+    m_backend->detach(&boot);
+}
+
+QTEST_MAIN(TestUpgradeTransfer)
+#include "tst_upgrade_transfer.moc"

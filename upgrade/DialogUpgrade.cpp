@@ -1,0 +1,416 @@
+#include "DialogUpgrade.h"
+
+#include "DeviceRecords.h"
+#include "StyleSheets.h"
+#include "UIGlobalConfig.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QtEndian>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr int kBody = UpgradeHidDevice::kBodySize;
+constexpr int kBlock = 4096;
+constexpr int kReportsPerBlock = kBlock / kBody;
+constexpr std::uint16_t kApplicationUsage = 1;
+constexpr int kPaintInterval = 30;  // ms between event passes during a transfer
+
+DialogUpgrade::FileChooser& fileChooser()
+{
+    static DialogUpgrade::FileChooser chooser;
+    return chooser;
+}
+
+DialogUpgrade::NoticeRunner& noticeRunner()
+{
+    static DialogUpgrade::NoticeRunner runner;
+    return runner;
+}
+
+using Body = std::array<std::uint8_t, kBody>;
+
+Body commandBody(const char* text)
+{
+    Body body{};
+    std::memcpy(body.data(), text, std::strlen(text));
+    return body;
+}
+
+}  // namespace
+
+DialogUpgrade::DialogUpgrade(QWidget* parent) : Dialog(parent)
+{
+    setObjectName(QStringLiteral("DialogUpgrade"));
+
+    m_fileButton = new PushButtonSystem(this);
+    m_fileButton->setObjectName(QStringLiteral("pushButtonFileChoose"));
+    PushButtonSystem::initButton(m_fileButton, tr("文件选择"), 240, 40, 70, 25, stylePushButtonDialog);
+    m_upgradeButton = new PushButtonSystem(this);
+    m_upgradeButton->setObjectName(QStringLiteral("pushButtonUpgrade"));
+    PushButtonSystem::initButton(m_upgradeButton, tr("升级"), 30, 110, 100, 25, stylePushButtonDialog);
+    m_cancelButton = new PushButtonSystem(this);
+    m_cancelButton->setObjectName(QStringLiteral("pushButtonCancel"));
+    PushButtonSystem::initButton(m_cancelButton, tr("取消"), 210, 110, 100, 25, stylePushButtonDialog);
+
+    m_pathEdit = new LineEdit(this);
+    m_pathEdit->setObjectName(QStringLiteral("lineEditPath"));
+    LineEdit::initLineEdit(m_pathEdit, 30, 40, 200, 25, styleLineEditSystemPass);
+
+    m_progressBar = new ProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setGeometry(30, 80, 310, 20);
+    m_progressBar->setValue(0);
+
+    connect(m_fileButton, &QPushButton::clicked, this, &DialogUpgrade::on_pushbuttonFileChooseClick);
+    connect(m_upgradeButton, &QPushButton::clicked, this, &DialogUpgrade::on_pushbuttonUpgradeClick);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    initTitleBar(this, 0, 0, 350, 140, styleDialog, true);
+
+    m_hid.setIdleHandler([this] { keepWindowAlive(); });
+    registerDevice();
+}
+
+DialogUpgrade::~DialogUpgrade()
+{
+    disarm();
+}
+
+void DialogUpgrade::initTitleBar(DialogUpgrade* dialog, int x, int y, int w, int h, const QString& style,
+                                 bool frameless)
+{
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (frameless)
+        dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
+    dialog->resize(w, h);
+    dialog->setStyleSheet(style);
+
+    if (!dialog->m_titleLabel) {
+        dialog->m_titleLabel = new Label(dialog);
+        dialog->m_titleLabel->setObjectName(QStringLiteral("labelTitle"));
+        dialog->m_closeButton = new PushButtonTitle(dialog);
+        dialog->m_closeButton->setObjectName(QStringLiteral("pushButtonClose"));
+        connect(dialog->m_closeButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    }
+    Label::initLabel(dialog->m_titleLabel, tr("  固件升级"), 0, 0, dialog->width(), 37, styleLabelTitleLine);
+    PushButtonTitle::initButton(dialog->m_closeButton, QString(), w - 36, 9, 27, 22, stylePushButtonTitle_close);
+}
+
+void DialogUpgrade::setFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+void DialogUpgrade::setNoticeRunner(NoticeRunner runner)
+{
+    noticeRunner() = std::move(runner);
+}
+
+// ---------------------------------------------------------------- devices
+
+void DialogUpgrade::registerDevice()
+{
+    qDebug() << "RegisterDevice";
+    HidBackend* backend = HidPlatform::backend();
+    if (backend && !m_watcher) {
+        m_watcher = backend->createWatcher(this);
+        connect(m_watcher, &HidDeviceWatcher::evt_deviceArrived, this,
+                [this](const HidInterfaceInfo& info) { onDeviceChange(true, info); });
+        connect(m_watcher, &HidDeviceWatcher::evt_deviceRemoved, this,
+                [this](const HidInterfaceInfo& info) { onDeviceChange(false, info); });
+    }
+    if (!m_watcher || !m_watcher->start())
+        qDebug() << "注册USB设备通知失败";
+}
+
+void DialogUpgrade::onDeviceChange(bool arrival, const HidInterfaceInfo& info)
+{
+    qDebug() << "WM_DEVICECHANGE";
+    if (arrival) {
+        // Every notice of the watcher is about a device interface.
+        qDebug() << "设备插入，dbch_devicetype = " << 5;
+        qDebug() << "设备插入";
+        qDebug("in %04X %04X\n", info.vendorId, info.productId);
+        if (m_armed && !m_transferring)
+            startTransfer();
+    } else {
+        qDebug() << "DBT_DEVICEREMOVECOMPLETE";
+        qDebug() << "设备移除";
+        qDebug("out %04X %04X\n", info.vendorId, info.productId);
+        // A read waiting for a bootloader that went away ends now.
+        if (m_transferring && m_hid.isOpen() && info.path == m_hid.path()) {
+            qDebug() << "bootloader removed during the transfer";
+            m_hid.cancelIo();
+        }
+    }
+}
+
+void DialogUpgrade::arm()
+{
+    m_armed = true;
+    UIGlobalConfig::instance()->setUpgrading(true);
+}
+
+void DialogUpgrade::disarm()
+{
+    if (!m_armed)
+        return;
+    m_armed = false;
+    UIGlobalConfig::instance()->setUpgrading(false);
+}
+
+// ---------------------------------------------------------------- user actions
+
+void DialogUpgrade::on_pushbuttonFileChooseClick()
+{
+    qDebug() << "on_pushbuttonFileChooseClick";
+    const QString caption = QStringLiteral("选择文件");
+    const QString dir = QStringLiteral(".");
+    const QString filter = QStringLiteral("*.fw");
+    m_path = fileChooser() ? fileChooser()(nullptr, caption, dir, filter)
+                           : QFileDialog::getOpenFileName(nullptr, caption, dir, filter);
+    if (m_path.isEmpty())
+        return;
+    qDebug() << "upgrade " << m_path;
+    m_pathEdit->setText(m_path);
+    m_image.load(m_path);
+}
+
+void DialogUpgrade::on_pushbuttonUpgradeClick()
+{
+    if (m_path.isNull())
+        return;
+    qDebug() << "on_pushbuttonUpgradeClick";
+    if (m_transferring)
+        return;
+    // The device restarts into its bootloader only for an image that can go.
+    if (!m_image.parse().usable) {
+        qDebug() << "upgrade refused: no usable firmware image loaded";
+        return;
+    }
+    HidBackend* backend = HidPlatform::backend();
+    if (!backend)
+        return;
+    const QList<HidInterfaceInfo> interfaces = backend->enumerate();
+    for (const HidInterfaceInfo& info : interfaces) {
+        qDebug("UsagePage:%04X %04X", info.usagePage, info.usage);
+        if (info.usagePage != UpgradeHidDevice::kUsagePage)
+            continue;
+        if (info.usage == kApplicationUsage) {
+            // Only the VT40 itself is asked to restart, not any other device
+            // with a vendor-defined interface of the same usage.
+            if (info.vendorId != HID_VENDOR_ID || info.productId != HID_PRODUCT_ID)
+                continue;
+            std::unique_ptr<HidDevice> handle = backend->open(info.path, HID_ACCESS_QUERY);
+            if (!handle)
+                continue;
+            const std::uint8_t request[2] = {0x00, 0x55};
+            handle->setFeatureReport(request, sizeof request);
+            arm();
+        } else if (info.usage == UpgradeHidDevice::kBootloaderUsage) {
+            arm();
+            startTransfer();
+            break;
+        }
+    }
+}
+
+void DialogUpgrade::done(int result)
+{
+    if (m_transferring) {
+        m_closePending = true;
+        m_closeResult = result;
+        return;
+    }
+    disarm();
+    Dialog::done(result);
+}
+
+// ---------------------------------------------------------------- transfer
+
+void DialogUpgrade::startTransfer()
+{
+    if (m_transferring)
+        return;
+    if (!m_hid.HID_FindDevices()) {
+        qDebug("HID_FindDevices error\n");
+        return;
+    }
+    m_upgradeButton->setEnabled(false);
+    runTransfer();
+    m_upgradeButton->setEnabled(true);
+}
+
+void DialogUpgrade::keepWindowAlive()
+{
+    if (m_paintClock.isValid() && m_paintClock.elapsed() < kPaintInterval)
+        return;
+    m_paintClock.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void DialogUpgrade::runTransfer()
+{
+    if (m_transferring)
+        return;
+    m_transferring = true;
+    m_broken = false;
+    m_failedBlocks = 0;
+    m_paintClock.invalidate();
+
+    qDebug() << "on_pushButton_start_clicked1";
+    qDebug() << "cccccccccccccccc";
+    const FirmwareImage::Layout layout = m_image.parse();
+    if (!layout.usable) {
+        finishTransfer(TRANSFER_STOPPED);
+        return;
+    }
+    qDebug("hid start \n");
+    if (!m_hid.HID_FindDevices()) {
+        qDebug("HID_FindDevices error\n");
+        finishTransfer(TRANSFER_STOPPED);
+        return;
+    }
+    if (!m_hid.open()) {
+        qDebug("HID OPEN error\n");
+        finishTransfer(TRANSFER_STOPPED);
+        return;
+    }
+    qDebug("HID OPEN OK\n");
+    m_progressBar->setValue(0);
+
+    Body header = commandBody("cxxx");
+    qToLittleEndian<quint32>(layout.codeSendLength, header.data() + 8);
+    qToLittleEndian<quint32>(layout.constLength, header.data() + 12);
+    qToLittleEndian<quint32>(layout.constWord, header.data() + 16);
+    header[20] = layout.flag;
+    qDebug("cxxx >>:%08X %08X %08X %02X", layout.codeSendLength, layout.constLength, layout.constWord,
+           layout.flag);
+    Body answer{};
+    const bool answered = m_hid.writeReport(header.data()) && m_hid.readReport(answer.data());
+    qDebug("cxxx <<:%02X %02X", answer[8], answer[9]);
+
+    const auto* image = reinterpret_cast<const std::uint8_t*>(m_image.bytes().constData());
+    bool phaseRan = false;
+    if (!answered) {
+        qDebug() << "bootloader did not answer the header";
+        m_broken = true;
+        endPhase(nullptr);
+        phaseRan = true;
+    } else {
+        if (answer[8] == 'U') {
+            QFile copy(QStringLiteral("code.bin"));
+            const bool copying = copy.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            const Body command = commandBody("codedata");
+            if (!m_hid.writeReport(command.data()))
+                m_broken = true;
+            else if (sendPhase(image + layout.codeOffset, layout.codeSendLength, copying ? &copy : nullptr))
+                m_progressBar->setValue(100);
+            copy.close();
+            endPhase("CODE END");
+            phaseRan = true;
+        }
+        if (answer[9] == 'U' && !m_broken) {
+            const Body command = commandBody("constdat");
+            if (!m_hid.writeReport(command.data())) {
+                m_broken = true;
+            } else {
+                m_progressBar->setValue(0);
+                if (sendPhase(image + layout.constOffset, layout.constLength, nullptr))
+                    m_progressBar->setValue(100);
+            }
+            endPhase("const END");
+            phaseRan = true;
+        }
+    }
+
+    const bool succeeded = m_failedBlocks == 0 && !m_broken;
+    Body closing = commandBody("upinfo");
+    std::memcpy(closing.data() + 8, succeeded ? "ok" : "er", 2);
+    if (!m_hid.writeReport(closing.data()))
+        qDebug() << "closing report not taken";
+    m_hid.close();
+
+    if (!phaseRan)
+        finishTransfer(TRANSFER_NOTHING_ASKED);
+    else
+        finishTransfer(succeeded ? TRANSFER_SUCCEEDED : TRANSFER_FAILED);
+}
+
+// Blocks of 16 reports, one answer each; a last partial block goes out whole,
+// padded with zeros. False when the bootloader was lost on the way.
+bool DialogUpgrade::sendPhase(const std::uint8_t* data, quint32 length, QFile* copy)
+{
+    const quint32 full = length / kBlock;
+    const quint32 rest = length % kBlock;
+    for (quint32 i = 0; i < full; ++i) {
+        if (!sendBlock(data + qint64(i) * kBlock, copy))
+            return false;
+        m_progressBar->setValue(int(qint64(i) * 100 / full));
+        keepWindowAlive();
+    }
+    if (rest != 0) {
+        std::array<std::uint8_t, kBlock> last{};
+        std::memcpy(last.data(), data + qint64(full) * kBlock, rest);
+        if (!sendBlock(last.data(), copy))
+            return false;
+    }
+    return true;
+}
+
+// A write that fails, or an answer that does not come, fails the block and
+// ends the transfer: the bootloader's count of reports is lost from there on.
+bool DialogUpgrade::sendBlock(const std::uint8_t* block, QFile* copy)
+{
+    if (copy)
+        copy->write(reinterpret_cast<const char*>(block), kBlock);
+    for (int r = 0; r < kReportsPerBlock; ++r) {
+        if (!m_hid.writeReport(block + r * kBody)) {
+            qDebug() << "data report not taken";
+            ++m_failedBlocks;
+            m_broken = true;
+            return false;
+        }
+    }
+    Body answer{};
+    const bool answered = m_hid.readReport(answer.data());
+    qDebug("%02X", answer[8]);
+    if (answer[8] != 'U')
+        ++m_failedBlocks;
+    if (!answered) {
+        qDebug() << "block not answered";
+        m_broken = true;
+    }
+    return answered;
+}
+
+void DialogUpgrade::endPhase(const char* endLine)
+{
+    disarm();
+    const bool succeeded = m_failedBlocks == 0 && !m_broken;
+    const QString title = tr("  提示");
+    const QString text = succeeded ? tr("升级成功!") : tr("升级失败");
+    const int result = noticeRunner() ? noticeRunner()(this, title, text)
+                                      : DialogReset::showNotice(this, title, text, 17);
+    qDebug() << (result == QDialog::Accepted ? "确定" : "取消");
+    if (endLine)
+        qDebug() << endLine;
+}
+
+void DialogUpgrade::finishTransfer(TransferResult result)
+{
+    disarm();
+    m_transferring = false;
+    m_lastResult = result;
+    emit evt_transferFinished(result);
+    if (m_closePending) {
+        m_closePending = false;
+        Dialog::done(m_closeResult);
+    }
+}

@@ -1,0 +1,112 @@
+// The firmware upgrade dialog. The user picks a ".fw" file and presses the
+// upgrade button; a usable image makes the dialog ask the running device to
+// restart into its bootloader, and the bootloader's arrival (or its presence
+// at the click) starts the transfer, which runs on the GUI thread and keeps
+// the window painted while it goes.
+//
+// An opener only constructs the dialog and runs exec(): the cancel button
+// and the close button reject it, and 0 is the only result.
+#pragma once
+
+#include "Dialog.h"
+#include "FirmwareImage.h"
+#include "HidPlatform.h"
+#include "Label.h"
+#include "LineEdit.h"
+#include "PushButton.h"
+#include "UpgradeHidDevice.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QFile;
+
+class DialogUpgrade : public Dialog {
+    Q_OBJECT
+public:
+    // How the last transfer ended.
+    enum TransferResult {
+        TRANSFER_NONE = 0,        // none ran
+        TRANSFER_STOPPED,         // ended before the bootloader was contacted
+        TRANSFER_NOTHING_ASKED,   // the bootloader asked for neither part
+        TRANSFER_SUCCEEDED,
+        TRANSFER_FAILED,
+    };
+
+    explicit DialogUpgrade(QWidget* parent = nullptr);
+    ~DialogUpgrade() override;
+
+    // Resizes the dialog to w x h (x and y are not used), styles it, makes it
+    // frameless when asked and gives it its title strip and close button
+    // (made once, placed again on a later call).
+    static void initTitleBar(DialogUpgrade* dialog, int x, int y, int w, int h, const QString& style,
+                             bool frameless);
+
+    // Watches HID arrivals and removals on the platform's backend.
+    void registerDevice();
+    // An arrival while armed looks for the bootloader and transfers to it.
+    void onDeviceChange(bool arrival, const HidInterfaceInfo& info);
+    // Finds the bootloader and runs the transfer with the upgrade button off.
+    void startTransfer();
+    // The whole exchange with the bootloader, synchronous.
+    void runTransfer();
+
+    // Seams: the file chooser and the end-of-phase notice. An empty function
+    // restores the real one (the system file dialog, the message frame).
+    using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& dir,
+                                              const QString& filter)>;
+    static void setFileChooser(FileChooser chooser);
+    using NoticeRunner = std::function<int(QWidget* parent, const QString& title, const QString& text)>;
+    static void setNoticeRunner(NoticeRunner runner);
+
+    bool isArmed() const { return m_armed; }
+    bool isTransferring() const { return m_transferring; }
+    int loadedLength() const { return m_image.length(); }
+    QString chosenPath() const { return m_path; }
+    TransferResult lastResult() const { return m_lastResult; }
+    UpgradeHidDevice& hidDevice() { return m_hid; }
+
+    // A close asked for during a transfer takes effect when it ends.
+    void done(int result) override;
+
+signals:
+    // After every transfer, with its TransferResult.
+    void evt_transferFinished(int result);
+
+public slots:
+    void on_pushbuttonFileChooseClick();
+    void on_pushbuttonUpgradeClick();
+
+private:
+    bool sendPhase(const std::uint8_t* data, quint32 length, QFile* copy);
+    bool sendBlock(const std::uint8_t* block, QFile* copy);
+    void endPhase(const char* endLine);
+    void finishTransfer(TransferResult result);
+    void arm();
+    void disarm();
+    void keepWindowAlive();
+
+    Label* m_titleLabel = nullptr;
+    PushButtonTitle* m_closeButton = nullptr;
+    PushButtonSystem* m_fileButton = nullptr;
+    PushButtonSystem* m_upgradeButton = nullptr;
+    PushButtonSystem* m_cancelButton = nullptr;
+    LineEdit* m_pathEdit = nullptr;
+    ProgressBar* m_progressBar = nullptr;
+    QString m_path;  // null until a file is chosen
+    bool m_armed = false;
+    UpgradeHidDevice m_hid;
+    FirmwareImage m_image;
+    HidDeviceWatcher* m_watcher = nullptr;
+
+    bool m_transferring = false;
+    bool m_broken = false;  // the bootloader stopped answering or taking reports
+    int m_failedBlocks = 0;
+    bool m_closePending = false;
+    int m_closeResult = 0;
+    QElapsedTimer m_paintClock;
+    TransferResult m_lastResult = TRANSFER_NONE;
+};
