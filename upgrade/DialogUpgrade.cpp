@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
 #include <QFileDialog>
 #include <QtEndian>
 
@@ -19,7 +18,7 @@ constexpr int kBody = UpgradeHidDevice::kBodySize;
 constexpr int kBlock = 4096;
 constexpr int kReportsPerBlock = kBlock / kBody;
 constexpr std::uint16_t kApplicationUsage = 1;
-constexpr int kPaintInterval = 30;  // ms between event passes during a transfer
+constexpr int kPaintInterval = 40;  // ms between event passes during a transfer
 
 DialogUpgrade::FileChooser& fileChooser()
 {
@@ -34,6 +33,18 @@ DialogUpgrade::NoticeRunner& noticeRunner()
 }
 
 using Body = std::array<std::uint8_t, kBody>;
+
+// The "%02X" line of each block answer, without formatting it every time.
+void logByte(std::uint8_t value)
+{
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> t;
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = QString::asprintf("%02X", i);
+        return t;
+    }();
+    qt_message_output(QtDebugMsg, QMessageLogContext(), texts[value]);
+}
 
 Body commandBody(const char* text)
 {
@@ -179,6 +190,7 @@ void DialogUpgrade::on_pushbuttonFileChooseClick()
         return;
     qDebug() << "upgrade " << m_path;
     m_pathEdit->setText(m_path);
+    m_codeCopy.flush();  // it reads the image that is replaced now
     m_image.load(m_path);
 }
 
@@ -247,12 +259,31 @@ void DialogUpgrade::startTransfer()
     m_upgradeButton->setEnabled(true);
 }
 
+// During a transfer the progress bar neither takes every block's value nor
+// paints itself at once on a change, which would cost more than sending the
+// block: the value goes to it, and the window is painted through the event
+// loop, every kPaintInterval, at the phase ends and before a notice.
+void DialogUpgrade::paintProgress(bool onChange)
+{
+    m_progressBar->setUpdatesEnabled(onChange);
+}
+
+void DialogUpgrade::setProgress(int value, bool now)
+{
+    m_progress = value;
+    if (now)
+        m_progressBar->setValue(value);
+}
+
 void DialogUpgrade::keepWindowAlive()
 {
-    if (m_paintClock.isValid() && m_paintClock.elapsed() < kPaintInterval)
+    if (m_paintClock.elapsed() < kPaintInterval)
         return;
     m_paintClock.start();
+    m_progressBar->setValue(m_progress);
+    paintProgress(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    paintProgress(false);
 }
 
 void DialogUpgrade::runTransfer()
@@ -262,7 +293,8 @@ void DialogUpgrade::runTransfer()
     m_transferring = true;
     m_broken = false;
     m_failedBlocks = 0;
-    m_paintClock.invalidate();
+    m_paintClock.start();
+    paintProgress(false);
 
     qDebug() << "on_pushButton_start_clicked1";
     qDebug() << "cccccccccccccccc";
@@ -283,7 +315,7 @@ void DialogUpgrade::runTransfer()
         return;
     }
     qDebug("HID OPEN OK\n");
-    m_progressBar->setValue(0);
+    setProgress(0, true);
 
     Body header = commandBody("cxxx");
     qToLittleEndian<quint32>(layout.codeSendLength, header.data() + 8);
@@ -296,7 +328,7 @@ void DialogUpgrade::runTransfer()
     const bool answered = m_hid.writeReport(header.data()) && m_hid.readReport(answer.data());
     qDebug("cxxx <<:%02X %02X", answer[8], answer[9]);
 
-    const auto* image = reinterpret_cast<const std::uint8_t*>(m_image.bytes().constData());
+    std::uint8_t* image = m_image.data();
     bool phaseRan = false;
     if (!answered) {
         qDebug() << "bootloader did not answer the header";
@@ -305,14 +337,20 @@ void DialogUpgrade::runTransfer()
         phaseRan = true;
     } else {
         if (answer[8] == 'U') {
-            QFile copy(QStringLiteral("code.bin"));
-            const bool copying = copy.open(QIODevice::WriteOnly | QIODevice::Truncate);
             const Body command = commandBody("codedata");
+            m_sentFull = 0;
+            m_sentPadded = false;
             if (!m_hid.writeReport(command.data()))
                 m_broken = true;
-            else if (sendPhase(image + layout.codeOffset, layout.codeSendLength, copying ? &copy : nullptr))
-                m_progressBar->setValue(100);
-            copy.close();
+            else if (sendPhase(image + layout.codeOffset, layout.codeSendLength))
+                setProgress(100, true);
+            // "code.bin": the blocks that went out, written when the event
+            // loop next runs.
+            const QByteArray padded = m_sentPadded
+                ? QByteArray(reinterpret_cast<const char*>(m_lastBlock.data() + 1), kBlock)
+                : QByteArray();
+            m_codeCopy.write(QStringLiteral("code.bin"), m_image.bytes().constData() + layout.codeOffset,
+                             qint64(m_sentFull) * kBlock, padded);
             endPhase("CODE END");
             phaseRan = true;
         }
@@ -321,9 +359,9 @@ void DialogUpgrade::runTransfer()
             if (!m_hid.writeReport(command.data())) {
                 m_broken = true;
             } else {
-                m_progressBar->setValue(0);
-                if (sendPhase(image + layout.constOffset, layout.constLength, nullptr))
-                    m_progressBar->setValue(100);
+                setProgress(0, true);
+                if (sendPhase(image + layout.constOffset, layout.constLength))
+                    setProgress(100, true);
             }
             endPhase("const END");
             phaseRan = true;
@@ -344,21 +382,25 @@ void DialogUpgrade::runTransfer()
 }
 
 // Blocks of 16 reports, one answer each; a last partial block goes out whole,
-// padded with zeros. False when the bootloader was lost on the way.
-bool DialogUpgrade::sendPhase(const std::uint8_t* data, quint32 length, QFile* copy)
+// padded with zeros. Each report is sent from where its data lies, the byte
+// before it holding the report id for the call. False when the bootloader was
+// lost on the way.
+bool DialogUpgrade::sendPhase(std::uint8_t* data, quint32 length)
 {
     const quint32 full = length / kBlock;
     const quint32 rest = length % kBlock;
     for (quint32 i = 0; i < full; ++i) {
-        if (!sendBlock(data + qint64(i) * kBlock, copy))
+        m_sentFull = i + 1;
+        if (!sendBlock(data + qint64(i) * kBlock))
             return false;
-        m_progressBar->setValue(int(qint64(i) * 100 / full));
+        setProgress(int(qint64(i) * 100 / full));
         keepWindowAlive();
     }
     if (rest != 0) {
-        std::array<std::uint8_t, kBlock> last{};
-        std::memcpy(last.data(), data + qint64(full) * kBlock, rest);
-        if (!sendBlock(last.data(), copy))
+        m_lastBlock.fill(0);
+        std::memcpy(m_lastBlock.data() + 1, data + qint64(full) * kBlock, rest);
+        m_sentPadded = true;
+        if (!sendBlock(m_lastBlock.data() + 1))
             return false;
     }
     return true;
@@ -366,21 +408,19 @@ bool DialogUpgrade::sendPhase(const std::uint8_t* data, quint32 length, QFile* c
 
 // A write that fails, or an answer that does not come, fails the block and
 // ends the transfer: the bootloader's count of reports is lost from there on.
-bool DialogUpgrade::sendBlock(const std::uint8_t* block, QFile* copy)
+bool DialogUpgrade::sendBlock(std::uint8_t* block)
 {
-    if (copy)
-        copy->write(reinterpret_cast<const char*>(block), kBlock);
     for (int r = 0; r < kReportsPerBlock; ++r) {
-        if (!m_hid.writeReport(block + r * kBody)) {
+        if (!m_hid.writeReportInPlace(block + r * kBody)) {
             qDebug() << "data report not taken";
             ++m_failedBlocks;
             m_broken = true;
             return false;
         }
     }
-    Body answer{};
+    Body answer;  // filled by the read, with zeros when it fails
     const bool answered = m_hid.readReport(answer.data());
-    qDebug("%02X", answer[8]);
+    logByte(answer[8]);
     if (answer[8] != 'U')
         ++m_failedBlocks;
     if (!answered) {
@@ -396,8 +436,10 @@ void DialogUpgrade::endPhase(const char* endLine)
     const bool succeeded = m_failedBlocks == 0 && !m_broken;
     const QString title = tr("  提示");
     const QString text = succeeded ? tr("升级成功!") : tr("升级失败");
+    paintProgress(true);
     const int result = noticeRunner() ? noticeRunner()(this, title, text)
                                       : DialogReset::showNotice(this, title, text, 17);
+    paintProgress(false);
     qDebug() << (result == QDialog::Accepted ? "确定" : "取消");
     if (endLine)
         qDebug() << endLine;
@@ -405,6 +447,7 @@ void DialogUpgrade::endPhase(const char* endLine)
 
 void DialogUpgrade::finishTransfer(TransferResult result)
 {
+    paintProgress(true);
     disarm();
     m_transferring = false;
     m_lastResult = result;

@@ -8,6 +8,7 @@
 // and the close button reject it, and 0 is the only result.
 #pragma once
 
+#include "CodeCopyWriter.h"
 #include "Dialog.h"
 #include "FirmwareImage.h"
 #include "HidPlatform.h"
@@ -19,10 +20,9 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
-
-class QFile;
 
 class DialogUpgrade : public Dialog {
     Q_OBJECT
@@ -69,6 +69,9 @@ public:
     TransferResult lastResult() const { return m_lastResult; }
     UpgradeHidDevice& hidDevice() { return m_hid; }
 
+    // Writes "code.bin" of the last transfer now if it waits for the event loop.
+    void flushCodeCopy() { m_codeCopy.flush(); }
+
     // A close asked for during a transfer takes effect when it ends.
     void done(int result) override;
 
@@ -81,13 +84,15 @@ public slots:
     void on_pushbuttonUpgradeClick();
 
 private:
-    bool sendPhase(const std::uint8_t* data, quint32 length, QFile* copy);
-    bool sendBlock(const std::uint8_t* block, QFile* copy);
+    bool sendPhase(std::uint8_t* data, quint32 length);
+    bool sendBlock(std::uint8_t* block);
     void endPhase(const char* endLine);
     void finishTransfer(TransferResult result);
     void arm();
     void disarm();
     void keepWindowAlive();
+    void paintProgress(bool onChange);
+    void setProgress(int value, bool now = false);
 
     Label* m_titleLabel = nullptr;
     PushButtonTitle* m_closeButton = nullptr;
@@ -108,5 +113,10 @@ private:
     bool m_closePending = false;
     int m_closeResult = 0;
     QElapsedTimer m_paintClock;
+    int m_progress = 0;
+    std::array<std::uint8_t, 1 + 4096> m_lastBlock{};  // report id room, a padded last block
+    quint32 m_sentFull = 0;     // full blocks of the phase handed out so far
+    bool m_sentPadded = false;  // and the padded last one
+    CodeCopyWriter m_codeCopy;  // "code.bin" from m_image; after it, so destroyed first
     TransferResult m_lastResult = TRANSFER_NONE;
 };

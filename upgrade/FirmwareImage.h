@@ -44,6 +44,9 @@ public:
     void clear() { m_bytes.clear(); }
 
     const QByteArray& bytes() const { return m_bytes; }
+    // The loaded bytes, writable: the transfer lends single bytes of them to
+    // the report id while it sends.
+    std::uint8_t* data() { return reinterpret_cast<std::uint8_t*>(m_bytes.data()); }
     int length() const { return int(m_bytes.size()); }
 
     // Checks the loaded bytes and finds what to send. Every header, payload

@@ -69,22 +69,23 @@ bool UpgradeHidDevice::writeReport(const std::uint8_t* body)
 
 bool UpgradeHidDevice::readReport(std::uint8_t* body)
 {
-    std::uint8_t report[kReportSize] = {};
-    bool ok = false;
-    if (m_handle) {
+    std::uint8_t report[kReportSize];
+    report[0] = 0;
+    bool ok = m_handle && m_handle->getInputReport(report, kReportSize);
+    if (!ok && m_handle) {
         QElapsedTimer clock;
         clock.start();
         for (;;) {
-            report[0] = 0;
-            if (m_handle->getInputReport(report, kReportSize)) {
-                ok = true;
-                break;
-            }
             if (m_idle)
                 m_idle();
             if (m_cancelled || !m_handle || clock.elapsed() >= m_readTimeout)
                 break;
             QThread::usleep(200);
+            report[0] = 0;
+            if (m_handle->getInputReport(report, kReportSize)) {
+                ok = true;
+                break;
+            }
         }
     }
     if (!ok)

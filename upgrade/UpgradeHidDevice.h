@@ -39,6 +39,19 @@ public:
 
     // One output report with this 256-byte body.
     bool writeReport(const std::uint8_t* body);
+    // The same without copying the body: body[-1] must be the caller's
+    // memory; it holds the report id during the call and gets its byte back.
+    bool writeReportInPlace(std::uint8_t* body)
+    {
+        if (!m_handle || m_cancelled)
+            return false;
+        std::uint8_t* report = body - 1;
+        const std::uint8_t kept = report[0];
+        report[0] = 0;
+        const bool ok = m_handle->setOutputReport(report, kReportSize);
+        report[0] = kept;
+        return ok;
+    }
     // The next input report's body. Waits at most the read timeout; without
     // a report the body is zero and the result false.
     bool readReport(std::uint8_t* body);

@@ -238,6 +238,7 @@ bool TestUpgradeTransfer::waitForResult(QSignalSpy& finished, DialogUpgrade::Tra
 
 QByteArray TestUpgradeTransfer::codeCopy() const
 {
+    QCoreApplication::processEvents();  // the copy is written from the event loop
     QFile file(m_dir.filePath(QStringLiteral("code.bin")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("no code.bin");
 }
@@ -282,10 +283,14 @@ void TestUpgradeTransfer::codeAndConstantsEndToEnd()
         QCOMPARE(n.text, kSucceeded);
         QVERIFY(!n.armed && !n.upgrading);
     }
+    // Shown while painting: perhaps some of 33 and 66, then the phase ends.
     QList<int> values;
     for (const QList<QVariant>& change : qAsConst(progress))
         values.append(change.at(0).toInt());
-    QCOMPARE(values, (QList<int>{33, 66, 100, 0, 100}));
+    QVERIFY(values.size() >= 3);
+    QCOMPARE(values.mid(values.size() - 3), (QList<int>{100, 0, 100}));
+    for (int v : values.mid(0, values.size() - 3))
+        QVERIFY(v == 33 || v == 66);
     QVERIFY(LogCapture::contains(QStringLiteral("CODE END")));
     QVERIFY(LogCapture::contains(QStringLiteral("const END")));
     QVERIFY(LogCapture::contains(QStringLiteral("cxxx >>:00003064 00001388 A1B2C3D4 6B")));
@@ -673,11 +678,16 @@ void TestUpgradeTransfer::windowKeepsPaintingDuringTransfer()
     connect(&ticker, &QTimer::timeout, this, [this] { ++m_ticks; });
     ticker.start(10);
     QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    QSignalSpy progress(progressBar(), &QProgressBar::valueChanged);
     choose(writeImage(QStringLiteral("slow.fw"), file({codePackage(codeImage(kBootArea + 6 * 4096, 181))})));
     clickUpgrade();
     QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
     QCOMPARE(m_notices.size(), 1);
     QVERIFY(m_notices.at(0).ticks > 0);  // events were served before the notice
+    // The bar moved on the way, not only at the end.
+    QVERIFY(progress.size() >= 2);
+    const int between = progress.at(0).at(0).toInt();
+    QVERIFY2(between > 0 && between < 100, qPrintable(QString::number(between)));
 }
 
 void TestUpgradeTransfer::execEndsRejected()
