@@ -1,12 +1,12 @@
 #include "DialogUpgrade.h"
 
 #include "DeviceRecords.h"
+#include "FileDialogs.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileDialog>
 #include <QtEndian>
 
 #include <array>
@@ -19,12 +19,6 @@ constexpr int kBlock = 4096;
 constexpr int kReportsPerBlock = kBlock / kBody;
 constexpr std::uint16_t kApplicationUsage = 1;
 constexpr int kPaintInterval = 40;  // ms between event passes during a transfer
-
-DialogUpgrade::FileChooser& fileChooser()
-{
-    static DialogUpgrade::FileChooser chooser;
-    return chooser;
-}
 
 DialogUpgrade::NoticeRunner& noticeRunner()
 {
@@ -113,11 +107,6 @@ void DialogUpgrade::initTitleBar(DialogUpgrade* dialog, int x, int y, int w, int
     PushButtonTitle::initButton(dialog->m_closeButton, QString(), w - 36, 9, 27, 22, stylePushButtonTitle_close);
 }
 
-void DialogUpgrade::setFileChooser(FileChooser chooser)
-{
-    fileChooser() = std::move(chooser);
-}
-
 void DialogUpgrade::setNoticeRunner(NoticeRunner runner)
 {
     noticeRunner() = std::move(runner);
@@ -184,8 +173,7 @@ void DialogUpgrade::on_pushbuttonFileChooseClick()
     const QString caption = QStringLiteral("选择文件");
     const QString dir = QStringLiteral(".");
     const QString filter = QStringLiteral("*.fw");
-    m_path = fileChooser() ? fileChooser()(nullptr, caption, dir, filter)
-                           : QFileDialog::getOpenFileName(nullptr, caption, dir, filter);
+    m_path = FileDialogs::getOpenFileName(nullptr, caption, dir, filter);
     if (m_path.isEmpty())
         return;
     qDebug() << "upgrade " << m_path;

@@ -54,11 +54,9 @@ public:
     // The whole exchange with the bootloader, synchronous.
     void runTransfer();
 
-    // Seams: the file chooser and the end-of-phase notice. An empty function
-    // restores the real one (the system file dialog, the message frame).
-    using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& dir,
-                                              const QString& filter)>;
-    static void setFileChooser(FileChooser chooser);
+    // The file goes through FileDialogs (a seam tests answer). The notice at
+    // a phase end can be answered by a runner (benchmarks); an empty one
+    // brings the message frame back.
     using NoticeRunner = std::function<int(QWidget* parent, const QString& title, const QString& text)>;
     static void setNoticeRunner(NoticeRunner runner);
 

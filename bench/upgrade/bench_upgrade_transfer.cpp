@@ -28,6 +28,7 @@
 
 #include "CodeCopyWriter.h"
 #include "DialogUpgrade.h"
+#include "FileDialogs.h"
 #include "SimulatedBootloader.h"
 #include "SimulatedHidBackend.h"
 
@@ -140,7 +141,8 @@ public:
         file.open(QIODevice::WriteOnly);
         file.write(firmwareFile(rig.code));
         file.close();
-        DialogUpgrade::setFileChooser([path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+        FileDialogs::setAnswerer(
+            [path](FileDialogs::Mode, const QString&, const QString&, const QString&) { return path; });
         DialogUpgrade::setNoticeRunner([](QWidget*, const QString&, const QString&) { return 0; });
         m_dialog = std::make_unique<DialogUpgrade>();
         m_dialog->show();
@@ -150,7 +152,7 @@ public:
     ~Transfer()
     {
         m_dialog.reset();
-        DialogUpgrade::setFileChooser(nullptr);
+        FileDialogs::setAnswerer(nullptr);
         DialogUpgrade::setNoticeRunner(nullptr);
         QDir::setCurrent(m_old);
     }

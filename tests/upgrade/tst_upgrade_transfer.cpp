@@ -16,6 +16,7 @@
 
 #include "Dialog.h"
 #include "DialogUpgrade.h"
+#include "FileDialogs.h"
 #include "FirmwareFiles.h"
 #include "LogCapture.h"
 #include "SimulatedBootloader.h"
@@ -167,8 +168,10 @@ void TestUpgradeTransfer::init()
     m_notices.clear();
     m_onNotice = nullptr;
     m_ticks = 0;
-    DialogUpgrade::setFileChooser([this](QWidget*, const QString& caption, const QString& dir, const QString& filter) {
-        if (caption != QStringLiteral("选择文件") || dir != QStringLiteral(".") || filter != QStringLiteral("*.fw"))
+    FileDialogs::setAnswerer([this](FileDialogs::Mode mode, const QString& caption, const QString& dir,
+                                    const QString& filter) {
+        if (mode != FileDialogs::Open || caption != QStringLiteral("选择文件") || dir != QStringLiteral(".")
+            || filter != QStringLiteral("*.fw"))
             return QStringLiteral("wrong arguments");
         return m_nextFile;
     });
@@ -180,7 +183,7 @@ void TestUpgradeTransfer::cleanup()
 {
     delete m_dialog;
     m_dialog = nullptr;
-    DialogUpgrade::setFileChooser(nullptr);
+    FileDialogs::setAnswerer(nullptr);
     delete m_vt40;
     m_vt40 = nullptr;
     HidPlatform::setBackend(m_previousBackend);
