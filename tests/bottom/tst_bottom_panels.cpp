@@ -37,6 +37,7 @@ private slots:
     void stripDeviceValuesAreSilent();
     void stripLevelField();
     void stripNamesFollowModeAndLanguage();
+    void stripSliderPressFocusesField();
 
     void channelValuesForFiles();
 
@@ -219,6 +220,30 @@ void TestBottomPanels::channelValuesForFiles()
     QCOMPARE(s.channel()->getMute(6), quint8(1));
     QCOMPARE(s.channel()->getPhase(6), quint8(1));
     QCOMPARE(s.channel()->getPhase(5), quint8(0));
+}
+
+void TestBottomPanels::stripSliderPressFocusesField()
+{
+    Strip s;
+    s.bottom.show();
+    QApplication::setActiveWindow(&s.bottom);
+    QVERIFY(QTest::qWaitForWindowActive(&s.bottom));
+    WidgetChannelItem* strip = s.item(2);
+    QSignalSpy light(strip, &WidgetChannelItem::evt_ConfigLightChanged);
+
+    // Pressing the slider hands the keyboard to the level field, whose
+    // arrow keys then step the level.
+    QTest::mousePress(strip->slider(), Qt::LeftButton, Qt::NoModifier, strip->slider()->rect().center());
+    QTest::mouseRelease(strip->slider(), Qt::LeftButton, Qt::NoModifier, strip->slider()->rect().center());
+    QTRY_VERIFY(s.field(2)->hasFocus());
+    QVERIFY(light.count() >= 1);
+    QCOMPARE(light.first().at(0).toBool(), true);
+    QVERIFY(s.field(2)->skipFocusOut());
+
+    s.sink.clear();
+    s.channel()->setLevel(2, -5.0f);
+    QTest::keyClick(s.field(2), Qt::Key_Down);
+    QCOMPARE(s.sink.text(), QStringList({"87=-5.1"}));
 }
 
 // ---------------------------------------------------------------- connect column

@@ -98,6 +98,7 @@ private:
 
     void connectByButton(int strips);
     void showsDeviceValues(int strips);
+    void selectionFocusAndDsp();
     void editsReachDevice(int strips);
     void linksDecideTheWrite(int strips);
     void valuesComeBackByRead(int strips);
@@ -132,6 +133,7 @@ void tst_bottom_window::bottomStripOnDevice()
     if (QTest::currentTestFailed())
         return;
     showsDeviceValues(strips);
+    selectionFocusAndDsp();
     editsReachDevice(strips);
     linksDecideTheWrite(strips);
     valuesComeBackByRead(strips);
@@ -192,6 +194,34 @@ void tst_bottom_window::showsDeviceValues(int strips)
     // The restored pairs selected their basis channels, the last one stays.
     QCOMPARE(c->currentChannel(), 5);
     QCOMPARE(m_rig->window().currentPage(), m_rig->window().page(5));
+}
+
+void tst_bottom_window::selectionFocusAndDsp()
+{
+    DW510_MainWindow& w = m_rig->window();
+    WidgetBottom* bottom = w.bottom();
+
+    // A strip's name button and a channel of the car picture select the page.
+    QTest::mouseClick(find<PushButtonChannel>(QStringLiteral("pushButtonChannel3")), Qt::LeftButton);
+    QCOMPARE(w.currentPage(), w.page(3));
+    emit bottom->m_car->evt_channelChecked(4);
+    QCOMPARE(w.currentPage(), w.page(4));
+    QCOMPARE(channel()->currentChannel(), 4);
+
+    // The strip's arrow-key order, which the window appends to every page,
+    // starts with the master volume's field.
+    QCOMPARE(bottom->getUIList().first(), find<QWidget>(QStringLiteral("editMainVolume")));
+
+    // The DSP switched off greys the strip out but leaves the connection.
+    w.on_DSPSwitch(0);
+    QVERIFY(!bottom->m_mainValume->isEnabled());
+    QVERIFY(!bottom->m_channel->isEnabled());
+    QVERIFY(!find<Combobox>(QStringLiteral("comboboxLinkWhole"))->isEnabled());
+    QVERIFY(find<Combobox>(QStringLiteral("comboboxUsb"))->isEnabled());
+    QVERIFY(find<PushButtonConnect>(QStringLiteral("pushButtonConnect"))->isEnabled());
+    w.on_DSPSwitch(1);
+    QVERIFY(bottom->m_channel->isEnabled());
+    QVERIFY(find<PushButtonSwitchText>(QStringLiteral("switchFuncMode"))->isEnabled());
 }
 
 void tst_bottom_window::editsReachDevice(int strips)
