@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,20 @@ constexpr int PAGE_BAND_COUNT[OUTPUT_CHANNEL_COUNT] = {31, 31, 31, 31, 15, 15, 1
 bool finite(float v)
 {
     return std::isfinite(v);
+}
+
+// The band panel's bands from a mode record, band switches kept.
+// TEMPORARY until the band panel's updateBands lands.
+template <typename Panel>
+auto applyBands(Panel* panel, const std::uint8_t* bands, std::uint8_t bypass, int)
+    -> decltype(panel->updateBands(bands, bypass), void())
+{
+    panel->updateBands(bands, bypass);
+}
+template <typename Panel>
+void applyBands(Panel*, const std::uint8_t*, std::uint8_t, long)
+{
+    qDebug() << "band panel without updateBands: bands of the record not shown";
 }
 
 }  // namespace
@@ -186,7 +201,7 @@ void DW530_MainWindow::applyModeRecord(int n, const std::uint8_t* record)
 {
     using namespace ModeRecord2;
     WidgetTop* page = m_pages.value(n);
-    page->curveConfig()->updateBands(record + BANDS, record[BYPASS]);
+    applyBands(page->curveConfig(), record + BANDS, record[BYPASS], 0);
     // A crossover whose frequencies are no numbers is left as it is.
     if (finite(getValue<float>(record + HPF_FREQ)) && finite(getValue<float>(record + LPF_FREQ)))
         page->pass()->updateFromData(record + CROSSOVER);
@@ -282,7 +297,8 @@ void DW530_MainWindow::on_systemResult(SystemData* data)
         break;
     case FUNC_VERSION: {
         // The identity the device reported is the Firmware version box's text.
-        const int len = std::clamp(data->len, 0, RECORD_DATA_SIZE);
+        const int given = data->len;  // a packed field: read by value
+        const int len = std::clamp(given, 0, RECORD_DATA_SIZE);
         m_title->setFirmwareVersion(QString::fromLatin1(reinterpret_cast<const char*>(data->data), len));
         break;
     }

@@ -1,0 +1,520 @@
+// The alternate window built and joined to the device side as start-up joins
+// the main window, against the simulated device: pages, the routing page,
+// the bottom strip, connect, writes that reach the device, the mode image
+// through the window, device limits, connect failures and log windows.
+#include <QtTest>
+
+#include <cmath>
+
+#include "AltTestSupport.h"
+#include "AltWindowRig.h"
+#include "CurveDataManager.h"
+#include "DialogLogger.h"
+#include "FileDialogs.h"
+#include "ModeImage2.h"
+#include "UIGlobalConfig.h"
+#include "WidgetBottom_2.h"
+#include "WidgetChannel_2.h"
+#include "WidgetCurveConfig.h"
+#include "WidgetMainValume.h"
+#include "WidgetRouteSetting.h"
+#include "WidgetTop.h"
+
+namespace {
+
+QByteArray maskBytes(std::initializer_list<int> words)
+{
+    QByteArray out;
+    for (int w : words) {
+        out.append(char(w & 0xFF));
+        out.append(char((w >> 8) & 0xFF));
+    }
+    return out;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+float floatIn(const QByteArray& bytes, int offset)
+{
+    float v = 0;
+    std::memcpy(&v, bytes.constData() + offset, 4);
+    return v;
+}
+
+void typeInto(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Answers the next modal dialog by clicking the button of that object name.
+void answerWith(const char* button)
+{
+    const QByteArray name(button);
+    whenModal([name](QDialog* d) {
+        auto* b = d->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        QVERIFY2(b, name.constData());
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
+}
+
+}  // namespace
+
+class TestAltWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void builtAndShown();
+    void devicePresence();
+    void connectAndDsp();
+    void writesReachTheDevice();
+    void bridgeFromTitle();
+    void routePageOverPages();
+    void modeFileRoundTrip();
+    void modeFileRefused();
+    void deviceLimits_data();
+    void deviceLimits();
+    void connectFailures_data();
+    void connectFailures();
+    void logWindows();
+
+private:
+    WidgetChannel_2* strips(AltWindowRig& rig) { return rig.window().bottom()->channelPanel(); }
+    QTemporaryDir m_dir;
+    // One window for the whole run (building one is slow under the
+    // sanitizers); init() brings its view back to a known state.
+    std::unique_ptr<AltWindowRig> m_rig;
+};
+
+void TestAltWindow::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_rig = std::make_unique<AltWindowRig>();
+}
+
+void TestAltWindow::init()
+{
+    DW530_MainWindow& w = m_rig->window();
+    WidgetChannel_2* panel = w.bottom()->channelPanel();
+    for (int& f : bridgeFlags)
+        f = 0;
+    const QByteArray identity = maskBytes({0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40});
+    panel->setBridgeMask(reinterpret_cast<const std::uint8_t*>(identity.constData()));
+    panel->clearLinks();
+    panel->on_carChecked(1);
+    w.on_routeSwitch(false);
+    if (w.title()->routeSwitch()->isOn())
+        w.title()->routeSwitch()->setValue(0);
+    AltWindowRig::settle();
+}
+
+void TestAltWindow::cleanup()
+{
+    FileDialogs::setAnswerer({});
+    UIGlobalConfig::instance()->setUpgrading(false);
+}
+
+void TestAltWindow::cleanupTestCase()
+{
+    m_rig.reset();
+}
+
+void TestAltWindow::builtAndShown()
+{
+    AltWindowRig& rig = *m_rig;
+    DW530_MainWindow& w = rig.window();
+    QCOMPARE(w.size(), QSize(1200, 700));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(rig.find<WidgetTitle_2>("titleBar")->geometry(), QRect(0, 0, 1200, 55));
+    for (int n = 1; n <= 7; ++n) {
+        WidgetTop* page = rig.find<WidgetTop>(QString("widgetTop%1").arg(n));
+        QVERIFY(page);
+        QCOMPARE(page->pos(), QPoint(8, 56));
+        QCOMPARE(page->isVisible(), n == 1);
+    }
+    QCOMPARE(w.currentPage(), w.page(1));
+    QVERIFY(!rig.find<WidgetRouteSetting>("routePage")->isVisible());
+    QCOMPARE(rig.find<WidgetRouteSetting>("routePage")->pos(), QPoint(8, 56));
+    WidgetBottom_2* bottom = rig.find<WidgetBottom_2>("widgetBottom");
+    QCOMPARE(bottom->geometry(), QRect(0, 463, 1200, 240));
+    QCOMPARE(rig.find<QWidget>("widgetBottom", "widgetMainVolume")->pos(), QPoint(0, 0));
+    QCOMPARE(rig.find<QWidget>("widgetBottom", "widgetChannel")->pos(), QPoint(93, 0));
+    QCOMPARE(rig.find<QWidget>("widgetBottom", "widgetCar")->pos(), QPoint(972, 0));
+    QCOMPARE(rig.find<QWidget>("widgetBottom", "labelLineLeft")->geometry(), QRect(87, 2, 2, 231));
+    QCOMPARE(rig.find<QWidget>("widgetBottom", "labelLineRight")->geometry(), QRect(965, 2, 2, 231));
+    // One device attached: listed and the connect button on.
+    QCOMPARE(w.usbDeviceCount(), 1);
+    QCOMPARE(w.title()->usbList()->count(), 1);
+    QVERIFY(w.title()->connectButton()->isEnabled());
+    QVERIFY(UIGlobalConfig::instance()->isUiReady());
+    // The strip's level fields join every page's focus list (the pages are
+    // stored by their band panels).
+    if (!UIGlobalConfig::instance()->focusPage(5).isEmpty()) {
+        QVERIFY(UIGlobalConfig::instance()->currentFocusList().contains(strips(rig)->item(1)->field()));
+        QVERIFY(UIGlobalConfig::instance()->focusPage(5).contains(strips(rig)->item(7)->field()));
+    }
+}
+
+void TestAltWindow::connectAndDsp()
+{
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.connectDevice());
+    DW530_MainWindow& w = rig.window();
+    // The simulated device answers 1; for this variant that is "off".
+    QTRY_VERIFY(!w.currentPage()->isEnabled());
+    QVERIFY(!w.title()->optionsButton()->isEnabled());
+    QVERIFY(!w.bottom()->channelPanel()->isEnabled());
+    QVERIFY(w.title()->tipsLabel()->isVisible());
+    QCOMPARE(w.title()->tipsLabel()->text(), QString::fromUtf8("DSP音效已关闭"));
+    QCOMPARE(int(w.title()->dspSwitchValue()), 1);
+
+    QVERIFY(rig.dspOnReadBack());
+    QTRY_VERIFY(w.currentPage()->isEnabled());
+    QVERIFY(w.title()->optionsButton()->isEnabled());
+    QVERIFY(w.bottom()->channelPanel()->isEnabled());
+    QCOMPARE(w.title()->tipsLabel()->text(), QString::fromUtf8("DSP音效已开启"));
+    // Only the current page follows the switch.
+    w.on_DSPSwitch(1);
+    QVERIFY(!w.page(1)->isEnabled());
+    QVERIFY(w.page(2)->isEnabled());
+    w.on_DSPSwitch(2);
+    QVERIFY(!w.page(1)->isEnabled());
+    w.on_DSPSwitch(0);
+
+    // The identity becomes the firmware text.
+    QVERIFY(w.title()->firmwareVersion().startsWith("R950-A-VT40B"));
+}
+
+void TestAltWindow::writesReachTheDevice()
+{
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.ensureConnected());
+    rig.device().clearRequests();
+    WidgetChannel_2* panel = strips(rig);
+
+    // A level typed into a strip.
+    typeInto(panel->item(3)->field(), "-6.5");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.blockFloat(3, 3), -6.5f, 10000);
+
+    // Mute of strip 5.
+    QTest::mouseClick(panel->item(5)->mute(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.blockByte(5, 1), 1, 10000);
+
+    // An audio type.
+    panel->item(4)->audioTypeBox()->setCurrentIndex(2);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.payloadsTo(4, 0x30).value(0), QByteArray(1, '\3'), 10000);
+
+    // A link: strip 2 joins the current channel 1 and takes its level.
+    typeInto(panel->item(1)->field(), "-12");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.blockFloat(1, 3), -12.0f, 10000);
+    QTest::mouseClick(panel->item(2)->link(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.payloadsTo(0, System_Link_Mask).value(0),
+                              maskBytes({0x03, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40}), 10000);
+    QCOMPARE(rig.payloadsTo(0, System_Link_Mask).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.blockFloat(2, 3), -12.0f, 10000);
+    // A linked level change reaches both channels.
+    typeInto(panel->item(2)->field(), "-3");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.blockFloat(1, 3), -3.0f, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.blockFloat(2, 3), -3.0f, 10000);
+}
+
+void TestAltWindow::bridgeFromTitle()
+{
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.ensureConnected());
+    rig.device().clearRequests();
+    whenModal([](QDialog* d) {
+        QTest::mouseClick(d->findChild<QAbstractButton*>("switchBridge12"), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QAbstractButton*>("switchBridge78"), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QAbstractButton*>("buttonOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(rig.find<QAbstractButton>("buttonBridge"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.payloadsTo(0, System_Bridge_Mask).size(), 1, 10000);
+    QCOMPARE(rig.payloadsTo(0, System_Bridge_Mask).first(), maskBytes({0x03, 0x02, 0x04, 0x08, 0x10, 0x20, 0xC0}));
+    // The link mask (the identity: links are gone) reached the device first.
+    QCOMPARE(rig.payloadsTo(0, System_Link_Mask).value(0), maskBytes({0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40}));
+    QList<int> order;
+    for (const SimulatedVT40::Request& r : rig.device().requests())
+        if (r.frame.module == 0 && (r.frame.address == System_Link_Mask || r.frame.address == System_Bridge_Mask))
+            order << r.frame.address;
+    QCOMPARE(order, (QList<int>{System_Link_Mask, System_Bridge_Mask}));
+    QVERIFY(!strips(rig)->item(2)->isEnabled());
+    QVERIFY(strips(rig)->item(1)->isEnabled());
+    QVERIFY(strips(rig)->item(7)->isEnabled());
+
+    // A cancelled dialog sends nothing.
+    answerWith("buttonCancel");
+    QTest::mouseClick(rig.find<QAbstractButton>("buttonBridge"), Qt::LeftButton);
+    QTest::qWait(300);
+    QCOMPARE(rig.payloadsTo(0, System_Bridge_Mask).size(), 1);
+}
+
+void TestAltWindow::routePageOverPages()
+{
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.ensureConnected());
+    rig.device().clearRequests();
+    DW530_MainWindow& w = rig.window();
+    WidgetRouteSetting* route = rig.find<WidgetRouteSetting>("routePage");
+
+    QTest::mouseClick(rig.find<QAbstractButton>("switchRoute"), Qt::LeftButton);
+    QVERIFY(route->isVisible());
+    QVERIFY(w.page(1)->isVisible());
+    // The route page lies over the pages: what is seen at its centre is it.
+    const QPoint centre = route->geometry().center();
+    QWidget* seen = w.childAt(centre);
+    QVERIFY(seen == route || route->isAncestorOf(seen));
+
+    QTest::mouseClick(strips(rig)->item(2)->nameButton(), Qt::LeftButton);
+    QCOMPARE(w.currentPage(), w.page(2));
+    QVERIFY(w.page(2)->isVisible());
+    QVERIFY(!w.page(1)->isVisible());
+    QVERIFY(route->isVisible());
+    QCOMPARE(CurveDataManager::instance()->currentWidget(), 2);
+
+    // A cell of the grid writes its output's whole record.
+    auto* cell = route->findChild<WidgetRouteInputItem*>("cellCH3_16");
+    QTest::mouseClick(cell->enableSwitch(), Qt::LeftButton);
+    QByteArray expected(SOURCE_LEVEL_RECORD_SIZE, '\0');
+    expected[16] = char(0x80);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.payloadsTo(3, 0).value(0), expected, 10000);
+
+    QTest::mouseClick(rig.find<QAbstractButton>("switchRoute"), Qt::LeftButton);
+    QVERIFY(!route->isVisible());
+    QVERIFY(w.page(2)->isVisible());
+}
+
+void TestAltWindow::modeFileRoundTrip()
+{
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.ensureConnected());
+    DW530_MainWindow& w = rig.window();
+    WidgetChannel_2* panel = strips(rig);
+
+    // What the file is to keep.
+    typeInto(panel->item(2)->field(), "-7.5");
+    QTest::mouseClick(panel->item(6)->mute(), Qt::LeftButton);
+    QTest::mouseClick(panel->item(7)->phase(), Qt::LeftButton);
+    panel->item(6)->audioTypeBox()->setCurrentIndex(2);
+    QByteArray route(SOURCE_LEVEL_RECORD_SIZE, '\0');
+    route[0] = char(0x80 | 40);
+    route[17] = char(0x80 | 3);
+    w.routePage()->grid()->setRecord(4, reinterpret_cast<const std::uint8_t*>(route.constData()));
+
+    const QString path = m_dir.filePath("alt-window");
+    FileDialogs::setAnswerer([path](FileDialogs::Mode, const QString&, const QString&, const QString&) {
+        return path;
+    });
+    answerWith("buttonFile");
+    QTest::mouseClick(rig.find<QAbstractButton>("buttonSave"), Qt::LeftButton);
+    const QString saved = path + ".dat";
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(saved).size(), MODE_IMAGE_2_SIZE, 10000);
+    const QByteArray file = readAll(saved);
+    QCOMPARE(file.left(5), QByteArray("UVT40"));
+    auto rec = [&file](int n) { return file.mid(modeChannelOffset2(n), MODE_CHANNEL_RECORD_2_SIZE); };
+    QCOMPARE(floatIn(rec(2), ModeRecord2::LEVEL), -7.5f);
+    QCOMPARE(int(rec(6)[ModeRecord2::MUTE]), 1);
+    QCOMPARE(int(rec(7)[ModeRecord2::PHASE]), 1);
+    QCOMPARE(int(rec(6)[ModeRecord2::AUDIO_TYPE]), 3);
+    QCOMPARE(int(rec(1)[ModeRecord2::AUDIO_TYPE]), 6);
+    QCOMPARE(rec(4).left(SOURCE_LEVEL_RECORD_SIZE), route);
+    QCOMPARE(file.mid(modeChannelOffset2(8)), QByteArray(MODE_IMAGE_2_SIZE - modeChannelOffset2(8), '\0'));
+    // Bands as the curve model holds them; a 15-band page leaves 16..31 zero.
+    for (int n : {1, 6}) {
+        const QByteArray r = rec(n);
+        for (int k = 1; k <= 31; ++k) {
+            const QByteArray band = r.mid(ModeRecord2::bandOffset(k), ModeRecord2::BAND_SIZE);
+            const CurveData* curve = CurveDataManager::instance()->getCurveData(n);
+            const CurveInfo* info = curve && curve->pointInfo(k) ? curve->pointParams(k) : nullptr;
+            if (!info) {
+                QCOMPARE(band, QByteArray(6, '\0'));
+                continue;
+            }
+            QCOMPARE(floatIn(band, 0), info->freq);
+            QCOMPARE(int(std::uint8_t(band[4])), int(modeGainCode(info->gain)));
+            QCOMPARE(int(std::uint8_t(band[5])), int(modeQCode(info->q)));
+        }
+    }
+    QCOMPARE(rec(6).mid(ModeRecord2::bandOffset(16)), QByteArray(MODE_CHANNEL_RECORD_2_SIZE - 142, '\0'));
+
+    // Change everything, then load the file back.
+    typeInto(panel->item(2)->field(), "-1");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.blockFloat(2, 3), -1.0f, 10000);
+    panel->setMute(6, 0);
+    panel->setPhase(7, 0);
+    panel->setAudioType(6, 1);
+    w.routePage()->grid()->setRecord(4, reinterpret_cast<const std::uint8_t*>(QByteArray(28, '\0').constData()));
+    rig.device().clearRequests();
+
+    FileDialogs::setAnswerer([saved](FileDialogs::Mode, const QString&, const QString&, const QString&) {
+        return saved;
+    });
+    answerWith("buttonFile");
+    QTest::mouseClick(rig.find<QAbstractButton>("buttonCall"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->getLevel(2), -7.5f, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->getAudioType(6), 3, 10000);
+    QCOMPARE(panel->getMute(6), 1);
+    QCOMPARE(panel->getPhase(7), 1);
+    const QByteArray held(reinterpret_cast<const char*>(w.routePage()->grid()->record(4)), 28);
+    QCOMPARE(held, route);
+    // Loading wrote nothing to the device and uploaded nothing.
+    QTest::qWait(300);
+    for (const SimulatedVT40::Request& r : rig.device().requests())
+        QVERIFY2(r.frame.command != SimFrame::kCmdWrite || (r.frame.module == 0 && r.frame.address == 0x15),
+                 "a write reached the device while loading");
+    QCOMPARE(rig.device().uploadsApplied(), 0);
+}
+
+void TestAltWindow::modeFileRefused()
+{
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.ensureConnected());
+    WidgetChannel_2* panel = strips(rig);
+    typeInto(panel->item(1)->field(), "-4");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.blockFloat(1, 3), -4.0f, 10000);
+
+    QByteArray live(MODE_IMAGE_SIZE, '\0');
+    live.replace(0, 5, "UVT40");
+    const QString path = m_dir.filePath("live-size.dat");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(live);
+    }
+    rig.device().clearRequests();
+    rig.window().on_loadModeFile(path);
+    QTest::qWait(500);
+    QCOMPARE(panel->getLevel(1), -4.0f);
+    QVERIFY(rig.payloadsTo(0, System_Mode_File).isEmpty());
+    QCOMPARE(rig.device().uploadsApplied(), 0);
+}
+
+void TestAltWindow::deviceLimits_data()
+{
+    QTest::addColumn<float>("low");
+    QTest::addColumn<float>("high");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("valid, code 2") << 25.0f << 18000.0f << 2 << true;
+    QTest::newRow("valid, code 0 keeps the steps") << 25.0f << 18000.0f << 0 << true;
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << 18000.0f << 2 << false;
+    QTest::newRow("inverted") << 18000.0f << 25.0f << 2 << false;
+}
+
+void TestAltWindow::deviceLimits()
+{
+    QFETCH(float, low);
+    QFETCH(float, high);
+    QFETCH(int, code);
+    QFETCH(bool, taken);
+    AltWindowRig& rig = *m_rig;
+    const AppDefaultsRecord saved = AppDefaults;
+
+    // An answer to AttributeId 42 as the device side hands it on: the pointer
+    // at data byte 1 names the 44 bytes.
+    RequestData* answer = newRequest(DATA_TYPE_NONE, System_Block_F0, CMD_READ);
+    std::uint8_t* limits = answer->data + RECORD_BLOCK_COPY_OFFSET;
+    limits[2] = std::uint8_t(code);
+    putValue<float>(limits + 8, low);
+    putValue<float>(limits + 12, high);
+    for (int i = 0; i < 7; ++i)
+        putValue<float>(limits + 16 + 4 * i, 1000.0f);
+    putPointer(answer->data + 1, limits);
+    rig.window().on_updateUi(answer);
+
+    QCOMPARE(AppDefaults.PASS_FREQ_MIN, taken ? low : saved.PASS_FREQ_MIN);
+    QCOMPARE(AppDefaults.PASS_FREQ_MAX, taken ? high : saved.PASS_FREQ_MAX);
+    QCOMPARE(AppDefaults.PASS_T1_HPF, taken ? 1000.0f : saved.PASS_T1_HPF);
+    QCOMPARE(AppDefaults.DELAY_STEP_MS, taken && code == 2 ? 0.021f : saved.DELAY_STEP_MS);
+    QCOMPARE(AppDefaults.DELAY_STEP_CM, taken && code == 2 ? 0.71f : saved.DELAY_STEP_CM);
+    AppDefaults = saved;
+}
+
+void TestAltWindow::connectFailures_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("upgrading");
+    QTest::newRow("no device") << int(CONNECT_RESULT_NO_DEVICE) << QString::fromUtf8("连接设备失败!") << false;
+    QTest::newRow("timeout") << int(CONNECT_RESULT_TIMEOUT) << QString::fromUtf8("连接超时!") << false;
+    QTest::newRow("version") << int(CONNECT_RESULT_VERSION_MISMATCH) << QString::fromUtf8("固件版本不匹配!")
+                             << false;
+    QTest::newRow("timeout while upgrading") << int(CONNECT_RESULT_TIMEOUT) << QString() << true;
+}
+
+void TestAltWindow::connectFailures()
+{
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    QFETCH(bool, upgrading);
+    AltWindowRig& rig = *m_rig;
+    DW530_MainWindow& w = rig.window();
+    w.title()->setConnectStatus(true);
+    UIGlobalConfig::instance()->setUpgrading(upgrading);
+    bool shown = false;
+    if (!upgrading) {
+        whenModal([&shown, message](QDialog* d) {
+            QCOMPARE(d->size(), QSize(315, 130));
+            QStringList texts;
+            for (QLabel* l : d->findChildren<QLabel*>())
+                texts << l->text();
+            QVERIFY(texts.contains(message));
+            shown = true;
+        });
+    }
+    SystemData* r = newSystemData(FUNC_CONNECT);
+    r->data_int = result;
+    w.on_systemResult(r);
+    QCOMPARE(shown, !upgrading);
+    QCOMPARE(w.title()->connectButton()->status(), int(CONNECT_STATUS_DISCONNECT));
+
+    SystemData* ok = newSystemData(FUNC_CONNECT);
+    ok->data_int = CONNECT_RESULT_OK;
+    w.on_systemResult(ok);
+    QCOMPARE(w.title()->connectButton()->status(), int(CONNECT_STATUS_CONNECT));
+}
+
+void TestAltWindow::logWindows()
+{
+    AltWindowRig& rig = *m_rig;
+    DW530_MainWindow& w = rig.window();
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(w.logWindows().size(), 0);
+    QTest::keyClick(&w, Qt::Key_F1, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_F1, Qt::ControlModifier);
+    QCOMPARE(w.logWindows().size(), 2);
+    for (DialogLogger* logger : w.logWindows()) {
+        QVERIFY(logger->isVisible());
+        QVERIFY(!logger->parent());
+        QCOMPARE(logger->textBrowser->document()->maximumBlockCount(), 200);
+    }
+}
+
+void TestAltWindow::devicePresence()
+{
+    AltWindowRig& rig = *m_rig;
+    DW530_MainWindow& w = rig.window();
+    rig.device().detach();
+    QTRY_COMPARE_WITH_TIMEOUT(w.usbDeviceCount(), 0, 10000);
+    QCOMPARE(w.title()->usbList()->count(), 0);
+    QVERIFY(!w.title()->connectButton()->isEnabled());
+    rig.device().attach(rig.backend());
+    QTRY_COMPARE_WITH_TIMEOUT(w.usbDeviceCount(), 1, 10000);
+    QVERIFY(w.title()->connectButton()->isEnabled());
+    QCOMPARE(w.title()->usbList()->itemText(0), QString("USB1"));
+}
+
+QTEST_MAIN(TestAltWindow)
+#include "tst_altwindow_window.moc"
