@@ -244,6 +244,15 @@ void BM_WidgetDragStep(benchmark::State &state)
     for (int i = 0; i < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::processEvents();
+    // The values again, as a device read-out brings them once the graph has
+    // laid out the columns: every band shaped, not only the dragged one.
+    for (int ch = 1; ch <= GROUP; ++ch) {
+        for (int k = 1; k <= BANDS; ++k)
+            m->updatePoint(ch, k, band(20.0f * float(std::pow(1.25, k)), float(k % 7) - 3.0f, 2.0f));
+        m->updatePoint(ch, LPF_POINT_ID, pass(FILTER_LPF_24DB, 12000.0f));
+        m->updatePoint(ch, HPF_POINT_ID, pass(FILTER_HPF_24DB, 40.0f));
+    }
+    QCoreApplication::processEvents();
 
     PushButtonEQ *handle = graph->m_painting->handle(12);
     const QPoint local = handle->rect().center();
