@@ -48,9 +48,6 @@ int truncExtended(long double v)
     return static_cast<int>(v);
 }
 
-// Band handles and crossover handles stop at these frequencies.
-constexpr float HANDLE_FREQ_MIN = 19.7f;
-constexpr float HANDLE_FREQ_MAX = 20600.0f;
 constexpr float PASS_HANDLE_ROW_DB = -3.0f;
 
 }  // namespace

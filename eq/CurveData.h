@@ -55,6 +55,10 @@ struct PlotGeometry {
     int plotHeight;
 };
 
+// Band handles and crossover handles stop at these frequencies.
+constexpr float HANDLE_FREQ_MIN = 19.7f;
+constexpr float HANDLE_FREQ_MAX = 20600.0f;
+
 // Range of a handle's top-left position while it is dragged.
 struct HandleBounds {
     int minX;

@@ -184,7 +184,9 @@ void WidgetOnPainting::on_buttonMoved(int x, int y)
         return;
     CurveInfo info = *stored;
     info.gain = gain;
-    info.freq = freq;
+    // The bounds are whole pixels: at either end the centre can map a
+    // fraction of a pixel past the range the editors and the device take.
+    info.freq = qBound(HANDLE_FREQ_MIN, freq, HANDLE_FREQ_MAX);
     CurveDataManager::instance()->updatePoint(widgetNum, handle->id(), info);
     emit evt_CurveChanged(handle->id());
     update();
@@ -201,9 +203,21 @@ void WidgetOnPainting::on_buttonPFMoved(int x, int)
     const CurveInfo* stored = CurveDataManager::instance()->pointParams(handle->widgetNum(), handle->id());
     if (!stored || std::isnan(freq))
         return;
+    // Each crossover handle stops at the other's frequency, and both stay in
+    // the handles' range, also where the whole-pixel bounds would pass them
+    // by a fraction of a pixel.
+    float low = HANDLE_FREQ_MIN;
+    float high = HANDLE_FREQ_MAX;
+    const int other = handle->id() == HPF_POINT_ID ? LPF_POINT_ID : HPF_POINT_ID;
+    if (const CurveInfo* o = m_curve->pointParams(other)) {
+        if (handle->id() == HPF_POINT_ID)
+            high = qBound(low, o->freq, high);
+        else
+            low = qBound(low, o->freq, high);
+    }
     CurveInfo info = *stored;
     info.gain = 0;
-    info.freq = freq;
+    info.freq = qBound(low, freq, high);
     CurveDataManager::instance()->updatePoint(widgetNum, handle->id(), info);
     m_curve->updatePassHandleBoxes();
     emit evt_CurvePFChanged(handle->id());

@@ -180,21 +180,25 @@ void TestEqGraph::bandDragInsideAndPastBounds()
     QCOMPARE(changed.last().at(0).toInt(), id);
     const QPoint c = handleCentre(h);
     const CurveInfo now = record(CH, id);
-    QCOMPARE(now.freq, curve->xToHz(c.x()));
     QCOMPARE(now.gain, curve->yToDb(c.y()));
     QCOMPARE(now.q, old.q);
     QCOMPARE(now.filterType, old.filterType);
     QCOMPARE(now.kind, old.kind);
     if (stop.isEmpty()) {
         QCOMPARE(h->pos(), before + delta);
+        QCOMPARE(now.freq, curve->xToHz(c.x()));
     } else if (stop == "left top") {
+        // The whole-pixel bound lets the centre map a little below 19.7 Hz;
+        // the frequency stored is the band's lowest.
         QCOMPARE(c.x(), int(curve->hzToX(19.7f) - 8) + 8);
-        QVERIFY(std::fabs(now.freq - 19.7f) < 1.0f);
+        QVERIFY(curve->xToHz(c.x()) < 19.7f);
+        QCOMPARE(now.freq, 19.7f);
         QCOMPARE(c.y(), curve->top());
         QVERIFY(now.gain > 11.8f && now.gain <= 12.0f);
     } else {
         QCOMPARE(c.x(), int(curve->hzToX(20600) - 8 + 1) + 8);
-        QVERIFY(now.freq > 20600 && now.freq < 20700);
+        QVERIFY(curve->xToHz(c.x()) > 20600);
+        QCOMPARE(now.freq, 20600.0f);
         QCOMPARE(c.y(), curve->top() + curve->plotHeight());
         QCOMPARE(now.gain, -12.0f);
     }
@@ -254,14 +258,16 @@ void TestEqGraph::passHandlesLimitEachOther()
     g.drag(low, QPoint(-900, -20));
     QCOMPARE(low->x(), int(curve->hzToX(highHz) - 8));
     QCOMPARE(low->y(), row);
+    QCOMPARE(record(CH, LPF_POINT_ID).freq, highHz);
     QCOMPARE(pf.last().at(0).toInt(), LPF_POINT_ID);
 
     // "H" left to 19.7 Hz, "L" right to 20600 Hz.
     g.drag(high, QPoint(-900, 0));
     QCOMPARE(high->x(), int(curve->hzToX(19.7f) - 8));
+    QCOMPARE(record(CH, HPF_POINT_ID).freq, 19.7f);
     g.drag(low, QPoint(900, 0));
     QCOMPARE(low->x(), int(curve->hzToX(20600) - 8 + 1));
-    QVERIFY(record(CH, LPF_POINT_ID).freq > 20600);
+    QCOMPARE(record(CH, LPF_POINT_ID).freq, 20600.0f);
     // The information group never shows at a crossover handle.
     QVERIFY(!g.painting()->infoGroup()->label()->isVisible());
 }
