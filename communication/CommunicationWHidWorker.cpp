@@ -367,8 +367,18 @@ void CommunicationWHidWorker::runAnswerWindow(std::uint8_t* buffer)
         if (currentDevice() != device)
             break;
         std::memset(buffer, 0, INPUT_BUFFER_SIZE);
-        if (!device->getInputReport(buffer, REPORT_SIZE))
+        if (!device->getInputReport(buffer, REPORT_SIZE)) {
+            if (device->inputReportsUnsupported()) {
+                // No answer can ever be read: the link fails as if no device
+                // could be opened, and requests time out unsent.
+                qDebug() << "HID link failed: this system cannot fetch input reports (HIDIOCGINPUT, "
+                            "Linux 5.11 or later)";
+                linkStatus = HID_STATUS_NOT_FOUND;
+                deviceOpen = false;
+                return;
+            }
             continue;
+        }
         const int length = buffer[1] | (buffer[2] << 8);
         completeHead(buffer + REPORT_HEADER_SIZE, length);
         return;

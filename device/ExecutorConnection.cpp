@@ -18,6 +18,13 @@ struct KnownIdentity {
 
 constexpr int IDENTITY_PREFIX_SIZE = 12;
 
+// The USB transport says "not found" when no matching device could be opened
+// (or it gave the device up): that is no device for the user as well.
+bool isNoDeviceStatus(int status)
+{
+    return status == TRANSPORT_STATUS_NO_DEVICE || status == TRANSPORT_STATUS_NOT_FOUND;
+}
+
 const KnownIdentity kKnownIdentities[] = {
     {"R950-A-VT40-", DEVICE_MODEL_VT40, "版本号VT40检验通过,成功建立连接", 28},
     {"R950-A-VT40B", DEVICE_MODEL_VT40B, "版本号VT40B检验通过,成功建立连接", 29},
@@ -78,13 +85,8 @@ void VirtualDeviceDW510Executor::on_heartTimeOut()
             rd->data[0] = CONNECT_COMMAND;
             on_dataChanged(rd);
         }
-    } else if (status == TRANSPORT_STATUS_NO_DEVICE || status == TRANSPORT_STATUS_NOT_FOUND) {
-        // The USB transport says "not found" when no matching device could be
-        // opened: that is no device for the user as well.
-        qDebug() << "初始化未发现设备";
-        stopHeartBeat();
-        sendResultInt(FUNC_CONNECT, CONNECT_RESULT_NO_DEVICE);
-        transport()->closeCommunication();
+    } else if (isNoDeviceStatus(status)) {
+        reportNoDevice();
     } else {
         qDebug() << "初始化 略过";
         verified = false;
@@ -151,7 +153,21 @@ bool VirtualDeviceDW510Executor::handleLinkTimeout(SystemRequest* request)
         return true;
     }
     verified = false;
+    // A link the transport has given up meanwhile (for example a system
+    // that cannot read input reports) is no device rather than a silent one.
+    if (isNoDeviceStatus(transport()->getConnectStatus())) {
+        reportNoDevice();
+        return true;
+    }
     sendResultInt(FUNC_CONNECT, CONNECT_RESULT_TIMEOUT);
     stopHeartBeat();
     return true;
+}
+
+void VirtualDeviceDW510Executor::reportNoDevice()
+{
+    qDebug() << "初始化未发现设备";
+    stopHeartBeat();
+    sendResultInt(FUNC_CONNECT, CONNECT_RESULT_NO_DEVICE);
+    transport()->closeCommunication();
 }

@@ -87,6 +87,8 @@ private:
     bool handleConnectAnswer(SystemRequest* request, const std::uint8_t* answer);
     bool handleVersionAnswer(SystemRequest* request, const std::uint8_t* answer);
     bool handleLinkTimeout(SystemRequest* request);
+    // Stops linking with the no-device result and closes the transport.
+    void reportNoDevice();
 
     // answers
     bool handleBlockAnswer(RequestData* rd, const std::uint8_t* answer, int answerLen);

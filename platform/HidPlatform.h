@@ -50,6 +50,9 @@ public:
     virtual bool getPhysicalDescriptor(std::uint8_t* buffer, int length) = 0;
     // Ends any call blocked on this device (the close that follows is safe).
     virtual void cancelIo() = 0;
+    // Whether getInputReport has found that the system cannot fetch input
+    // reports at all (a Linux kernel before 5.11); it then fails at once.
+    virtual bool inputReportsUnsupported() const { return false; }
 
     virtual HidInterfaceInfo info() const = 0;
 };

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +69,20 @@ void addReportLengths(HidInterfaceInfo* info)
     }
 }
 
+// Whether a failed HIDIOCGINPUT means the kernel has no such call: before
+// Linux 5.11 hidraw refuses it with EINVAL (ENOTTY for unknown calls), while
+// a device without a report to give fails with EPIPE, EIO or a time-out.
+bool inputReportCallMissing(int error)
+{
+    return error == EINVAL || error == ENOTTY;
+}
+
+QString kernelRelease()
+{
+    utsname name {};
+    return ::uname(&name) == 0 ? QString::fromLocal8Bit(name.release) : QStringLiteral("unknown");
+}
+
 class HidapiDevice : public HidDevice {
 public:
     HidapiDevice(hid_device* handle, const HidInterfaceInfo& info) : m_handle(handle), m_info(info) {}
@@ -88,11 +103,8 @@ public:
         QMutexLocker lock(&m_mutex);
         if (!m_handle)
             return false;
-        if (m_useIoctl && m_fd < 0) {
-            m_fd = ::open(m_info.path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
-            if (m_fd < 0)
-                m_useIoctl = false;
-        }
+        if (m_useIoctl && !openIoctlHandle())
+            m_useIoctl = false;
         if (m_useIoctl) {
             std::vector<std::uint8_t> buffer(data, data + length);
             if (::ioctl(m_fd, HIDIOCSOUTPUT(length), buffer.data()) >= 0)
@@ -113,17 +125,28 @@ public:
 
     bool getInputReport(std::uint8_t* data, int length) override
     {
-        if (!data || length <= 0 || m_cancelled)
+        if (!data || length <= 0 || m_cancelled || m_inputUnsupported)
             return false;
         QMutexLocker lock(&m_mutex);
-        if (!m_handle)
+        if (!m_handle || !openIoctlHandle())
             return false;
-        const int read = hid_get_input_report(m_handle, data, size_t(length));
+        // The hidraw call itself (as hid_get_input_report makes it), so that
+        // its errno tells a kernel without it from a device with no report.
+        const int read = ::ioctl(m_fd, HIDIOCGINPUT(length), data);
         if (read < 0) {
+            const int error = errno;
+            if (inputReportCallMissing(error)) {
+                m_inputUnsupported = true;
+                qDebug().noquote() << QStringLiteral(
+                    "HID input reports unavailable on %1: this kernel (%2) lacks the HIDIOCGINPUT call of "
+                    "hidraw, which Linux 5.11 introduced; the device cannot answer")
+                    .arg(m_info.path, kernelRelease());
+                return false;
+            }
             // Polling fails until the device has an answer: log only the first
             // failure of a run.
             if (!m_inputFailing)
-                qDebug() << "HID input report failed" << m_info.path << wideText(hid_error(m_handle));
+                qDebug() << "HID input report failed" << m_info.path << qt_error_string(error);
             m_inputFailing = true;
             return false;
         }
@@ -132,6 +155,8 @@ public:
             std::fill(data + read, data + length, std::uint8_t(0));
         return true;
     }
+
+    bool inputReportsUnsupported() const override { return m_inputUnsupported; }
 
     bool setFeatureReport(const std::uint8_t* data, int length) override
     {
@@ -157,12 +182,22 @@ public:
     HidInterfaceInfo info() const override { return m_info; }
 
 private:
+    // The node opened once more for the hidraw calls made directly; under
+    // m_mutex.
+    bool openIoctlHandle()
+    {
+        if (m_fd < 0)
+            m_fd = ::open(m_info.path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+        return m_fd >= 0;
+    }
+
     QMutex m_mutex;
     hid_device* m_handle;
     HidInterfaceInfo m_info;
     int m_fd = -1;
     bool m_useIoctl = true;
     bool m_inputFailing = false;
+    std::atomic<bool> m_inputUnsupported{false};
     std::atomic<bool> m_cancelled{false};
 };
 

@@ -6,7 +6,10 @@
 // read from its report descriptor in sysfs (readable without opening the
 // node). Output reports go out as SET_REPORT(Output) through the hidraw
 // ioctl, as the system call of the same purpose does; hid_write serves on
-// kernels without that ioctl. hidapi's error texts go to the debug log.
+// kernels without that ioctl. Input reports come through the HIDIOCGINPUT
+// ioctl, which needs Linux 5.11 or later: on an older kernel the first poll
+// finds it missing, logs why and the device reports inputReportsUnsupported().
+// hidapi's error texts go to the debug log.
 //
 // Opening a node for reading or writing needs access rights to it; the udev
 // rule platform/udev/70-vt40.rules grants them for the VT40 and its

@@ -106,8 +106,16 @@ public:
         if (!data || length <= 0 || !(m_access & HID_ACCESS_READ) || m_cancelled)
             return false;
         CallGuard guard(*m_entry);
-        return guard.entered() && m_entry->endpoint->inputReport(data, length);
+        if (!guard.entered())
+            return false;
+        if (m_entry->endpoint->inputReportsUnsupported()) {
+            m_inputUnsupported = true;
+            return false;
+        }
+        return m_entry->endpoint->inputReport(data, length);
     }
+
+    bool inputReportsUnsupported() const override { return m_inputUnsupported; }
 
     bool setFeatureReport(const std::uint8_t* data, int length) override
     {
@@ -130,6 +138,7 @@ private:
     std::shared_ptr<Entry> m_entry;
     HidAccess m_access;
     std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_inputUnsupported{false};
 };
 
 }  // namespace

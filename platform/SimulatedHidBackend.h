@@ -36,6 +36,9 @@ public:
     virtual bool inputReport(std::uint8_t* data, int length) = 0;
     // One feature report, report id in data[0].
     virtual bool featureReport(const std::uint8_t* data, int length) = 0;
+    // Whether input reports cannot be fetched at all, as on a kernel without
+    // HIDIOCGINPUT.
+    virtual bool inputReportsUnsupported() const { return false; }
 };
 
 // A passive interface of any ids: accepts every report and never answers.

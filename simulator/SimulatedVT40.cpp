@@ -420,6 +420,18 @@ void SimulatedVT40::setSilent(bool silent)
     m_silent = silent;
 }
 
+void SimulatedVT40::setInputReportsUnsupported(bool unsupported)
+{
+    QMutexLocker lock(&m_mutex);
+    m_inputUnsupported = unsupported;
+}
+
+bool SimulatedVT40::inputReportsUnsupported() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_inputUnsupported;
+}
+
 void SimulatedVT40::setRefuseAt(int n)
 {
     QMutexLocker lock(&m_mutex);

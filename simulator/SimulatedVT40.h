@@ -92,6 +92,7 @@ public:
     bool outputReport(const std::uint8_t* data, int length) override;
     bool inputReport(std::uint8_t* data, int length) override;
     bool featureReport(const std::uint8_t* data, int length) override;
+    bool inputReportsUnsupported() const override;
 
     // --- state
     QByteArray block(int number) const;
@@ -118,6 +119,9 @@ public:
     // --- faults (a request that is not answered, or refused by a fault, is
     // recorded but not carried out)
     void setSilent(bool silent);
+    // The host's system cannot fetch input reports at all (a Linux kernel
+    // without HIDIOCGINPUT): every poll fails as such.
+    void setInputReportsUnsupported(bool unsupported);
     // The n-th request from now (1 = the next) is refused with EE 55; 0 off.
     void setRefuseAt(int n);
     // Every request to (module, address) is refused; module -1 clears.
@@ -157,6 +161,7 @@ private:
     QElapsedTimer m_clock;
 
     bool m_silent = false;
+    bool m_inputUnsupported = false;
     int m_refuseAt = 0;
     int m_refuseModule = -1;
     int m_refuseAddress = -1;

@@ -92,14 +92,14 @@ void LineEditNum::showValue(float& v)
 void LineEditNum::setDisplayValue(float displayValue)
 {
     float v = (displayValue - m_offset) / m_scale;
-    if (std::isnan(v))
+    if (!std::isfinite(v))
         return;
     showValue(v);
 }
 
 void LineEditNum::on_updateUi(float value)
 {
-    if (std::isnan(value))
+    if (!std::isfinite(value))
         return;
     showValue(value);
 }

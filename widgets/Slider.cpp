@@ -112,9 +112,18 @@ void Slider::on_actionTriggered(int position)
     setSliderPosition(p);
 }
 
+int Slider::stepStart() const
+{
+    // A device value beyond the range is shown as it came, but a user step
+    // starts from the nearest limit: nothing outside the range is announced.
+    const double lo = m_limitOn ? static_cast<double>(m_limitMin) : m_min;
+    const double hi = m_limitOn ? static_cast<double>(m_limitMax) : m_max;
+    return truncToInt(qBound(lo, static_cast<double>(m_value), hi));
+}
+
 void Slider::stepUp()
 {
-    double next = static_cast<double>(m_value) + truncToInt(m_step * m_scale);
+    double next = static_cast<double>(stepStart()) + truncToInt(m_step * m_scale);
     if (m_limitOn) {
         if (next > m_limitMax)
             next = truncToInt(m_limitMax);
@@ -126,7 +135,7 @@ void Slider::stepUp()
 
 void Slider::stepDown()
 {
-    double next = static_cast<double>(m_value) - truncToInt(m_step * m_scale);
+    double next = static_cast<double>(stepStart()) - truncToInt(m_step * m_scale);
     if (m_limitOn) {
         if (next < m_limitMin)
             next = truncToInt(m_limitMin);
@@ -147,7 +156,7 @@ void Slider::setDisplayValue(float displayValue)
 
 void Slider::on_updateUi(float value)
 {
-    if (std::isnan(value))
+    if (!std::isfinite(value))
         return;
     m_value = truncToInt(value * m_scale);
     setPosition(m_value);

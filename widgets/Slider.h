@@ -69,6 +69,8 @@ protected:
 private:
     void setPosition(int position);
     void moveTo(int value);
+    // The value a user step starts from: m_value, brought inside the range.
+    int stepStart() const;
 
     std::int32_t m_value = 0;
     float m_scale = 100;

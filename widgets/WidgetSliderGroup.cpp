@@ -104,9 +104,10 @@ void WidgetSliderGroup::on_valueChanged(float value)
     if (!isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
         return;
     RequestData* data = newRequest(static_cast<int>(m_dataType), m_address, CMD_WRITE);
+    // Narrowed to the record's field saturating, never wrapping.
     switch (m_dataType) {
     case 2:
-        data->data[0] = static_cast<std::uint8_t>(truncToInt(value));
+        data->data[0] = static_cast<std::uint8_t>(qBound(0, truncToInt(value), 255));
         break;
     case 3:
         putValue<float>(data->data, value);
@@ -117,7 +118,7 @@ void WidgetSliderGroup::on_valueChanged(float value)
     case 5:
     case 7:
     case 8:
-        putValue<std::int16_t>(data->data, static_cast<std::int16_t>(truncToInt(value)));
+        putValue<std::int16_t>(data->data, static_cast<std::int16_t>(qBound(-32768, truncToInt(value), 32767)));
         break;
     default:
         data->data[0] = 0;

@@ -13,6 +13,7 @@
 #include "CommunicationBleWorker.h"
 #include "StreamPeers.h"
 #include "StreamTransportFixtures.h"
+#include "TestWaits.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ void tst_CommunicationBleWorker::withoutAdapter()
     SystemRequest* request = makeRequest(statusRead());
     h.send(request);
     h.changeInfo(deviceInfo());
-    QTRY_VERIFY_WITH_TIMEOUT(log.count("ble: connecting to") == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.count("ble: connecting to") == 1, kWaitMs);
     h.changeInfo(deviceInfo());  // replaces the controller
-    QTRY_VERIFY_WITH_TIMEOUT(log.count("ble: connecting to") == 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.count("ble: connecting to") == 2, kWaitMs);
     // The controller says why it cannot connect.
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("ble: controller error"), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("ble: controller error"), 2, kWaitMs);
     QTest::qWait(300);
 
     QVERIFY(!h.worker()->isConnected());
@@ -74,7 +75,7 @@ void tst_CommunicationBleWorker::withoutAdapter()
     h.close();
     QTest::qWait(700);
     h.dropWorker();
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_ERROR_DISCARD);
 }
 
@@ -84,7 +85,7 @@ void tst_CommunicationBleWorker::noDeviceInfo()
     WorkerHarness h(new CommunicationBleWorker());
     h.changeInfo(nullptr);
     h.changeInfo(new QBluetoothDeviceInfo());
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("ble: no device to connect to"), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("ble: no device to connect to"), 2, kWaitMs);
     QVERIFY(!h.worker()->isConnected());
 }
 
@@ -108,7 +109,7 @@ void tst_CommunicationBleWorker::framesInPieces()
     auto* worker = loopback(device);
     WorkerHarness h(worker);
     h.changeInfo(deviceInfo());
-    QTRY_VERIFY_WITH_TIMEOUT(worker->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isConnected(), kWaitMs);
 
     QByteArray bytes(payload, Qt::Uninitialized);
     for (int i = 0; i < payload; ++i)
@@ -116,7 +117,7 @@ void tst_CommunicationBleWorker::framesInPieces()
     const QByteArray frame = hostFrame(CMD_WRITE, 0x01, 0x03, bytes);
     SystemRequest* request = makeRequest(frame);
     h.send(request);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(request->tries, 1);
 
@@ -142,11 +143,11 @@ void tst_CommunicationBleWorker::ignoredValues()
     worker->setSendTickMs(CommunicationTickedWorker::SEND_TICK_MS);
     WorkerHarness h(worker);
     h.changeInfo(deviceInfo());
-    QTRY_VERIFY_WITH_TIMEOUT(worker->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isConnected(), kWaitMs);
 
     SystemRequest* request = makeRequest(statusRead());
     h.send(request);
-    QTRY_COMPARE_WITH_TIMEOUT(device->frames().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(device->frames().size(), 1, kWaitMs);
     worker->deliver(dataCharacteristic(), deviceNotice());
     worker->deliver(otherCharacteristic(), kAccepted);
     QTest::qWait(100);
@@ -155,7 +156,7 @@ void tst_CommunicationBleWorker::ignoredValues()
     QCOMPARE(log.count("recv empty"), 0);
 
     worker->deliver(dataCharacteristic(), kAccepted);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(request->recvBuf), request->recvLen), kAccepted);
 }
@@ -175,7 +176,7 @@ void tst_CommunicationBleWorker::waitsForLink()
     QVERIFY(worker->pieces().isEmpty());
 
     worker->deliverLinkReady(true);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(request->tries, 1);
 
@@ -184,14 +185,14 @@ void tst_CommunicationBleWorker::waitsForLink()
     device->setSilent(true);
     SystemRequest* next = makeRequest(statusRead());
     h.send(next);
-    QTRY_COMPARE_WITH_TIMEOUT(next->tries, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(next->tries, 1, kWaitMs);
     worker->deliverLinkReady(false);
     QTest::qWait(20 * kFixtureTickMs);
     QCOMPARE(next->tries, 1);
     QCOMPARE(h.sink().count(), 1);
     device->setSilent(false);
     worker->deliverLinkReady(true);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, kWaitMs);
     QCOMPARE(next->status, COMMUNICATION_OK);
     QCOMPARE(next->tries, 2);
 }

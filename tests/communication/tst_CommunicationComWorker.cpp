@@ -12,6 +12,7 @@
 #include "CommunicationComWorker.h"
 #include "StreamPeers.h"
 #include "StreamTransportFixtures.h"
+#include "TestWaits.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void tst_CommunicationComWorker::portSettings()
     PtyPeer peer;
     WorkerHarness h(newWorker());
     h.changeInfo(portInfo(peer));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), kWaitMs);
     QCOMPARE(h.worker()->getConnectStatus(), int(CommunicationComWorker::COM_STATUS_OPEN));
     QCOMPARE(log.count("打开串口成功"), 1);
 
@@ -86,7 +87,7 @@ void tst_CommunicationComWorker::openFailureKeepsQueue()
     const QString missing = QStringLiteral("/nonexistent/ttyVT40");
     h.changeInfo(new QString(missing));
     QTRY_COMPARE_WITH_TIMEOUT(h.worker()->getConnectStatus(),
-                              int(CommunicationComWorker::COM_STATUS_OPEN_FAILED), 5000);
+                              int(CommunicationComWorker::COM_STATUS_OPEN_FAILED), kWaitMs);
     QVERIFY(!h.worker()->isConnected());
     QVERIFY(log.lines().contains(QStringLiteral("\"%1\" 打开失败!").arg(missing)));
 
@@ -99,7 +100,7 @@ void tst_CommunicationComWorker::openFailureKeepsQueue()
     QCOMPARE(request->tries, 0);
 
     h.changeInfo(portInfo(peer));
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(request->tries, 1);
     QCOMPARE(peer.device().frames(), QList<QByteArray>{statusRead()});
@@ -116,13 +117,13 @@ void tst_CommunicationComWorker::silenceAtRealTick()
     QCOMPARE(worker->sendTickMs(), 100);
     WorkerHarness h(worker);
     h.changeInfo(portInfo(peer));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), kWaitMs);
 
     SystemRequest* request = makeRequest(statusRead());
     QElapsedTimer clock;
     clock.start();
     h.send(request);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     const qint64 elapsed = clock.elapsed();
 
     QCOMPARE(request->status, COMMUNICATION_ERROR_TIMEOUT);
@@ -166,16 +167,16 @@ void tst_CommunicationComWorker::newInfoKeepsQueue()
     first.device().setSilent(true);
     WorkerHarness h(newWorker());
     h.changeInfo(portInfo(first));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), kWaitMs);
 
     SystemRequest* head = makeRequest(statusRead());
     SystemRequest* next = makeRequest(dspRead());
     h.send(head);
     h.send(next);
-    QTRY_VERIFY_WITH_TIMEOUT(!first.device().frames().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.device().frames().isEmpty(), kWaitMs);
 
     h.changeInfo(portInfo(second));
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, kWaitMs);
     QCOMPARE(h.sink().received, (QList<SystemRequest*>{head, next}));
     QCOMPARE(head->status, COMMUNICATION_OK);
     QCOMPARE(next->status, COMMUNICATION_OK);
@@ -203,7 +204,7 @@ void tst_CommunicationComWorker::frameWrittenWhole()
     PtyPeer peer;
     WorkerHarness h(newWorker());
     h.changeInfo(portInfo(peer));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), kWaitMs);
 
     QByteArray bytes(payload, Qt::Uninitialized);
     for (int i = 0; i < payload; ++i)
@@ -213,7 +214,7 @@ void tst_CommunicationComWorker::frameWrittenWhole()
     QCOMPARE(request->sendLen, frame.size());
     h.send(request);
 
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(request->tries, 1);
     QCOMPARE(peer.received(), frame);
@@ -230,16 +231,16 @@ void tst_CommunicationComWorker::closeAfterWait()
     QCOMPARE(worker->closeWaitMs(), 500);
     WorkerHarness h(worker);
     h.changeInfo(portInfo(peer));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), kWaitMs);
 
     QElapsedTimer clock;
     clock.start();
     h.close();
     SystemRequest* last = makeRequest(hostFrame(CMD_WRITE, 0x00, 0x03, QByteArray(1, char(0xAA))));
     h.send(last);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(last->status, COMMUNICATION_OK);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.worker()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.worker()->isConnected(), kWaitMs);
     QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(h.worker()->getConnectStatus(), int(CommunicationComWorker::COM_STATUS_IDLE));
 
@@ -250,7 +251,7 @@ void tst_CommunicationComWorker::closeAfterWait()
     QCOMPARE(waiting->tries, 0);
 
     h.changeInfo(portInfo(peer));
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, kWaitMs);
     QCOMPARE(waiting->status, COMMUNICATION_OK);
 }
 
@@ -263,10 +264,10 @@ void tst_CommunicationComWorker::hangUpLeavesRequestsWaiting()
     PtyPeer spare;
     WorkerHarness h(newWorker());
     h.changeInfo(portInfo(*peer));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), kWaitMs);
 
     peer->hangUp();
-    QTRY_VERIFY_WITH_TIMEOUT(!h.worker()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.worker()->isConnected(), kWaitMs);
     // Reported once: the failing port does not keep signalling.
     QTest::qWait(5 * kFixtureTickMs);
     QCOMPARE(log.lines().filter(QStringLiteral("serial port lost:")).size(), 1);
@@ -278,7 +279,7 @@ void tst_CommunicationComWorker::hangUpLeavesRequestsWaiting()
     QCOMPARE(request->tries, 0);
 
     h.changeInfo(portInfo(spare));
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
 }
 
@@ -291,7 +292,7 @@ void tst_CommunicationComWorker::portScan()
     QCOMPARE(CommunicationComWorker::SCAN_INTERVAL_MS, 10000);
     worker->setScanIntervalMs(50);
     WorkerHarness h(worker);
-    QTRY_VERIFY_WITH_TIMEOUT(worker->portScans() >= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(worker->portScans() >= 3, kWaitMs);
 
     QStringList expected;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())

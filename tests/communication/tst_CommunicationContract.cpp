@@ -3,6 +3,7 @@
 
 #include "CommTestSupport.h"
 #include "CommunicationWorker.h"
+#include "TestWaits.h"
 #include "TransportFixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::unique_ptr<TransportFixture> tst_CommunicationContract::fixture()
 #define OPEN_HARNESS(h, f)                                            \
     std::unique_ptr<WorkerHarness> h(new WorkerHarness((f)->createWorker())); \
     h->changeInfo((f)->connectionInfo());                             \
-    QTRY_VERIFY_WITH_TIMEOUT((f)->peerOpen(h->worker()), 5000)
+    QTRY_VERIFY_WITH_TIMEOUT((f)->peerOpen(h->worker()), kWaitMs)
 
 void tst_CommunicationContract::answeredOnce_data()
 {
@@ -78,7 +79,7 @@ void tst_CommunicationContract::answeredOnce()
     RequestData* data = request->requestData;
     h->send(request);
 
-    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 1, kWaitMs);
     QCOMPARE(h->sink().at(0), request);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(request->tries, 1);
@@ -109,7 +110,7 @@ void tst_CommunicationContract::silencedTimesOutAfterFourSends()
     SystemRequest* request = makeRequest(statusRead());
     h->send(request);
 
-    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_ERROR_TIMEOUT);
     QCOMPARE(request->tries, COMMUNICATION_MAX_TRIES);
     QCOMPARE(request->recvLen, 0);
@@ -135,7 +136,7 @@ void tst_CommunicationContract::firstInFirstOutOneInFlight()
         h->send(sent.last());
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), frames.size(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), frames.size(), kWaitMs);
     QCOMPARE(h->sink().received, sent);
     QCOMPARE(f->framesAtPeer(), frames);
     for (SystemRequest* request : qAsConst(sent)) {
@@ -164,7 +165,7 @@ void tst_CommunicationContract::silentRequestsAreNotInterleaved()
     h->send(first);
     h->send(second);
 
-    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 2, kWaitMs);
     QCOMPARE(h->sink().received, (QList<SystemRequest*>{first, second}));
     QCOMPARE(h->sink().countWithStatus(COMMUNICATION_ERROR_TIMEOUT), 2);
     QCOMPARE(f->framesAtPeer(),
@@ -183,11 +184,11 @@ void tst_CommunicationContract::strayAnswerIsDropped()
     OPEN_HARNESS(h, f);
     if (!f->offerStrayAnswer())
         QSKIP("this transport never reads an answer it did not ask for");
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("recv empty"), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("recv empty"), 1, kWaitMs);
 
     SystemRequest* request = makeRequest(statusRead());
     h->send(request);
-    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(request->recvBuf[6], std::uint8_t(0x15));  // its own answer, not the stray one
 }
@@ -209,7 +210,7 @@ void tst_CommunicationContract::requestsQueuedWhileClosed()
     if (f->timesOutWhileClosed()) {
         // Never refused, never sent, and never left waiting: each uses its
         // tries and comes back timed out, in order.
-        QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 2, kWaitMs);
         QCOMPARE(h->sink().received, (QList<SystemRequest*>{first, second}));
         for (SystemRequest* r : {first, second}) {
             QCOMPARE(r->status, COMMUNICATION_ERROR_TIMEOUT);
@@ -220,14 +221,14 @@ void tst_CommunicationContract::requestsQueuedWhileClosed()
     }
 
     // Never refused, never sent while nothing is open: they wait.
-    QTRY_COMPARE_WITH_TIMEOUT(h->worker()->queuedRequestCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->worker()->queuedRequestCount(), 2, kWaitMs);
     QTest::qWait(100);
     QCOMPARE(h->sink().count(), 0);
     QCOMPARE(h->worker()->queuedRequestCount(), 2);
     QVERIFY(f->framesAtPeer().isEmpty());
 
     h->changeInfo(f->connectionInfo());
-    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), 2, kWaitMs);
     QCOMPARE(h->sink().received, (QList<SystemRequest*>{first, second}));
     QCOMPARE(first->status, COMMUNICATION_OK);
     QCOMPARE(second->status, COMMUNICATION_OK);
@@ -262,7 +263,7 @@ void tst_CommunicationContract::exactlyOnceWhenEverythingMeets()
     QTest::qWait(20);
     h->dropWorker();
     QCoreApplication::processEvents();
-    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), sent.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), sent.size(), kWaitMs);
     for (SystemRequest* request : qAsConst(sent)) {
         QCOMPARE(h->sink().countOf(request), 1);
         QVERIFY(request->status == COMMUNICATION_OK || request->status == COMMUNICATION_ERROR_TIMEOUT

@@ -18,6 +18,7 @@
 #include "HidCommunicationInfo.h"
 #include "SimulatedHidBackend.h"
 #include "SimulatedVT40.h"
+#include "TestWaits.h"
 
 namespace {
 
@@ -151,13 +152,13 @@ void tst_CommunicationManager::hidWorkerStartsOnItsOwnThread()
 {
     LogCapture log;
     manager()->setCommunicationType(2);
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("t_sendSem"), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("t_sendSem"), 1, kWaitMs);
     CommunicationWorker* worker = manager()->executor()->currentWorker();
     QCOMPARE(log.threadsOf("t_sendSem"), QList<Qt::HANDLE>{threadIdOf(worker)});
     QVERIFY(threadIdOf(worker) != QThread::currentThreadId());
     // Both loops run, on threads of their own.
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("threadFuncSend begin"), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(log.count("threadFuncRecv begin"), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("threadFuncSend begin"), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count("threadFuncRecv begin"), 1, kWaitMs);
     const Qt::HANDLE sendThread = log.threadsOf("threadFuncSend begin").first();
     const Qt::HANDLE recvThread = log.threadsOf("threadFuncRecv begin").first();
     QVERIFY(sendThread != recvThread);
@@ -186,7 +187,7 @@ void tst_CommunicationManager::requestRoundTripThroughBothThreads()
         emit manager()->evt_sendPacket(request);
     }, Qt::BlockingQueuedConnection);
 
-    QTRY_COMPARE_WITH_TIMEOUT(emittedOn, QThread::currentThread(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(emittedOn, QThread::currentThread(), kWaitMs);
     QThread* testThread = QThread::currentThread();
     QMetaObject::invokeMethod(&deviceSide, [&deviceSide, testThread] { deviceSide.moveToThread(testThread); },
                               Qt::BlockingQueuedConnection);
@@ -213,13 +214,13 @@ void tst_CommunicationManager::connectStatusFromTheDeviceThread()
     manager()->setCommunicationType(2);
     QCOMPARE(statusFromOtherThread(), 0);
     manager()->changeCommunicationInfo(name, info(1));
-    QTRY_COMPARE_WITH_TIMEOUT(statusFromOtherThread(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusFromOtherThread(), 3, kWaitMs);
     QVERIFY(!manager()->isConnected());
     manager()->changeCommunicationInfo(name, info(0));
-    QTRY_COMPARE_WITH_TIMEOUT(statusFromOtherThread(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusFromOtherThread(), 1, kWaitMs);
     QVERIFY(manager()->isConnected());
     manager()->closeCommunication();
-    QTRY_COMPARE_WITH_TIMEOUT(statusFromOtherThread(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusFromOtherThread(), 0, kWaitMs);
     QCOMPARE(m_backend->openHandles(), 0);
 }
 
@@ -244,7 +245,7 @@ void tst_CommunicationManager::replacedWorkerHandsBackItsRequests()
         sent << makeRequest(statusRead());
         emit manager()->evt_sendPacket(sent.last());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(first->queuedRequestCount(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(first->queuedRequestCount(), 3, kWaitMs);
     for (int i = 0; i < 2; ++i) {
         sent << makeRequest(statusRead());
         emit manager()->evt_sendPacket(sent.last());
@@ -252,7 +253,7 @@ void tst_CommunicationManager::replacedWorkerHandsBackItsRequests()
     QCoreApplication::sendPostedEvents(manager()->executor());  // relayed, not yet served
 
     manager()->setCommunicationType(nextType);
-    QTRY_COMPARE_WITH_TIMEOUT(sink.count(), sent.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sink.count(), sent.size(), kWaitMs);
     QCOMPARE(sink.received, sent);
     QCOMPARE(sink.countWithStatus(COMMUNICATION_ERROR_DISCARD), sent.size());
     QVERIFY(manager()->executor()->currentWorker());
@@ -266,7 +267,7 @@ void tst_CommunicationManager::requestWithoutTransportComesBackUnsent()
     manager()->setCommunicationType(3);  // no transport has this id
     SystemRequest* request = makeRequest(statusRead());
     emit manager()->evt_sendPacket(request);
-    QTRY_COMPARE_WITH_TIMEOUT(sink.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sink.count(), 1, kWaitMs);
     QCOMPARE(sink.at(0), request);
     QCOMPARE(request->status, COMMUNICATION_ERROR_DISCARD);
     QCOMPARE(request->tries, 0);
@@ -278,10 +279,10 @@ void tst_CommunicationManager::deletedWithRequestsInFlight()
     CommunicationManager* first = manager();
     first->setCommunicationType(2);
     first->changeCommunicationInfo(QString(), info());
-    QTRY_COMPARE_WITH_TIMEOUT(first->getConnectStatus(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(first->getConnectStatus(), 1, kWaitMs);
     for (int i = 0; i < 5; ++i)
         emit first->evt_sendPacket(makeRequest(statusRead()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_device->requestCount() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->requestCount() >= 2, kWaitMs);
 
     // Nobody listens: whatever is queued or on its way (these two have not
     // even reached the executor) is freed.

@@ -7,6 +7,7 @@
 #include "CommunicationTcpWorker.h"
 #include "StreamPeers.h"
 #include "StreamTransportFixtures.h"
+#include "TestWaits.h"
 #include "TransportWire.h"
 
 namespace {
@@ -55,7 +56,7 @@ void tst_CommunicationTcpWorker::stateLines()
     WorkerHarness h(newWorker());
     QVERIFY(!h.worker()->isConnected());
     h.changeInfo(hostInfo(peer.port()));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), kWaitMs);
     QCOMPARE(h.worker()->getConnectStatus(), int(CommunicationTcpWorker::TCP_STATUS_CONNECTED));
 
     const QStringList states = log.lines().filter(QStringLiteral("clientState : "));
@@ -89,7 +90,7 @@ void tst_CommunicationTcpWorker::queuedBeforeConnectingSentOnceConnected()
     QVERIFY2(attempts <= 12, qPrintable(QString::number(attempts)));
 
     QVERIFY(peer.listen(port));
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(request->tries, 1);
     QCOMPARE(request->recvBuf[6], std::uint8_t(0x15));
@@ -125,15 +126,15 @@ void tst_CommunicationTcpWorker::deviceNotice()
     // The real tick: the notice is given long before a resend.
     WorkerHarness h(newWorker(CommunicationTickedWorker::SEND_TICK_MS));
     h.changeInfo(hostInfo(peer.port()));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected() && peer.clientCount() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected() && peer.clientCount() == 1, kWaitMs);
 
     SystemRequest* request = makeRequest(statusRead());
     h.send(request);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.device().frames().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.device().frames().size(), 1, kWaitMs);
     peer.writeToClients(batch);
 
     if (completes) {
-        QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
         QCOMPARE(request->status, COMMUNICATION_OK);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(request->recvBuf), request->recvLen), stored);
         return;
@@ -143,7 +144,7 @@ void tst_CommunicationTcpWorker::deviceNotice()
     QCOMPARE(h.worker()->queuedRequestCount(), 1);
     // Still waiting for its own answer, which completes it.
     peer.writeToClients(kAccepted);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(request->recvLen, 2);
 }
@@ -156,22 +157,22 @@ void tst_CommunicationTcpWorker::reconnectAfterServerDrops()
     QVERIFY(peer.listen());
     WorkerHarness h(newWorker());
     h.changeInfo(hostInfo(peer.port()));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected() && peer.clientCount() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected() && peer.clientCount() == 1, kWaitMs);
 
     SystemRequest* first = makeRequest(statusRead());
     SystemRequest* second = makeRequest(dspRead());
     h.send(first);
     h.send(second);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, kWaitMs);
     QCOMPARE(peer.connectionsAccepted(), 1);  // one connection for both
 
     peer.dropClients();
-    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionsAccepted(), 2, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionsAccepted(), 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected(), kWaitMs);
 
     SystemRequest* third = makeRequest(statusRead());
     h.send(third);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 3, kWaitMs);
     QCOMPARE(third->status, COMMUNICATION_OK);
     QCOMPARE(third->tries, 1);
     QCOMPARE(peer.device().frames(), (QList<QByteArray>{statusRead(), dspRead(), statusRead()}));
@@ -186,12 +187,12 @@ void tst_CommunicationTcpWorker::reconnectAtRealInterval()
     QCOMPARE(worker->reconnectIntervalMs(), 10000);
     WorkerHarness h(worker);
     h.changeInfo(hostInfo(peer.port()));
-    QTRY_VERIFY_WITH_TIMEOUT(worker->isConnected() && peer.clientCount() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isConnected() && peer.clientCount() == 1, kWaitMs);
 
     QElapsedTimer clock;
     clock.start();
     peer.dropClients();
-    QTRY_VERIFY_WITH_TIMEOUT(!worker->isConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!worker->isConnected(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(peer.connectionsAccepted(), 2, 30000);
     QVERIFY2(clock.elapsed() >= 9000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(worker->connectAttempts(), 2);
@@ -208,15 +209,15 @@ void tst_CommunicationTcpWorker::newInfoReplacesSocket()
     oldHost.device().setSilent(true);
     WorkerHarness h(newWorker());
     h.changeInfo(hostInfo(oldHost.port()));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected() && oldHost.clientCount() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected() && oldHost.clientCount() == 1, kWaitMs);
 
     SystemRequest* request = makeRequest(statusRead());
     h.send(request);
-    QTRY_COMPARE_WITH_TIMEOUT(oldHost.device().frames().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(oldHost.device().frames().size(), 1, kWaitMs);
 
     h.changeInfo(hostInfo(newHost.port()));
-    QTRY_COMPARE_WITH_TIMEOUT(oldHost.clientCount(), 0, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(oldHost.clientCount(), 0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);  // the queue was kept
     QCOMPARE(newHost.device().frames(), QList<QByteArray>{statusRead()});
 
@@ -233,11 +234,11 @@ void tst_CommunicationTcpWorker::closeStopsReconnecting()
     QVERIFY(peer.listen());
     WorkerHarness h(newWorker());
     h.changeInfo(hostInfo(peer.port()));
-    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected() && peer.clientCount() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.worker()->isConnected() && peer.clientCount() == 1, kWaitMs);
 
     h.close();
-    QTRY_VERIFY_WITH_TIMEOUT(!h.worker()->isConnected(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.clientCount(), 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.worker()->isConnected(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.clientCount(), 0, kWaitMs);
     SystemRequest* request = makeRequest(statusRead());
     h.send(request);
     QTest::qWait(10 * kFixtureReconnectMs);
@@ -246,7 +247,7 @@ void tst_CommunicationTcpWorker::closeStopsReconnecting()
     QCOMPARE(request->tries, 0);
 
     h.changeInfo(hostInfo(peer.port()));
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(peer.connectionsAccepted(), 2);
 }

@@ -11,6 +11,7 @@
 #include "HidCommunicationInfo.h"
 #include "SimulatedHidBackend.h"
 #include "SimulatedVT40.h"
+#include "TestWaits.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void tst_CommunicationWHidWorker::findDevice()
     WorkerHarness h(newWorker());
     CommunicationWorker* worker = h.worker();
     h.changeInfo(info(index));
-    QTRY_VERIFY_WITH_TIMEOUT(worker->getConnectStatus() != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(worker->getConnectStatus() != 0, kWaitMs);
     QCOMPARE(worker->getConnectStatus(), status);
     QCOMPARE(worker->isConnected(), status == 1);
     QCOMPARE(m_backend->openHandles(), opened >= 0 ? 1 : 0);
@@ -152,11 +153,11 @@ void tst_CommunicationWHidWorker::findDevice()
     if (opened < 0) {
         // No device to send to: the request uses its tries unsent and
         // comes back timed out instead of waiting for ever.
-        QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
         QCOMPARE(request->status, COMMUNICATION_ERROR_TIMEOUT);
         QCOMPARE(request->tries, COMMUNICATION_MAX_TRIES);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
         QCOMPARE(request->status, COMMUNICATION_OK);
     }
     for (int i = 0; i < devices.size(); ++i) {
@@ -192,7 +193,7 @@ void tst_CommunicationWHidWorker::answerLengths()
     SystemRequest* request = makeRequest(statusRead());
     h.send(request);
 
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
     QCOMPARE(request->tries, 1);
     QCOMPARE(request->recvLen, recvLen);
@@ -224,10 +225,10 @@ void tst_CommunicationWHidWorker::paddingRule()
     oversized.replace(0, 4, QByteArray::fromHex("E0A22801"));
     h.send(makeRequest(longFrame));
     h.send(makeRequest(shortFrame));
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, kWaitMs);
     device->setSilent(true);
     h.send(makeRequest(oversized));
-    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount() >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount() >= 3, kWaitMs);
 
     const QList<SimulatedVT40::Request> reports = device->requests();
     for (const SimulatedVT40::Request& report : reports)
@@ -251,11 +252,11 @@ void tst_CommunicationWHidWorker::realRhythm()
     SimulatedVT40* device = addDevice();
     WorkerHarness h(newWorker(CommunicationWHidWorker::Timing{}));
     h.changeInfo(info());
-    QTRY_COMPARE_WITH_TIMEOUT(h.worker()->getConnectStatus(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.worker()->getConnectStatus(), 1, kWaitMs);
 
     SystemRequest* answered = makeRequest(statusRead());
     h.send(answered);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(answered->status, COMMUNICATION_OK);
 
     device->setSilent(true);
@@ -263,7 +264,7 @@ void tst_CommunicationWHidWorker::realRhythm()
     clock.start();
     SystemRequest* unanswered = makeRequest(statusRead());
     h.send(unanswered);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, kWaitMs);
     QCOMPARE(unanswered->status, COMMUNICATION_ERROR_TIMEOUT);
     QCOMPARE(device->requestCount(), 1 + COMMUNICATION_MAX_TRIES);
     // Four full answer windows went by before the time-out.
@@ -281,10 +282,10 @@ void tst_CommunicationWHidWorker::newInfoDiscardsInOrder()
         sent << makeRequest(statusRead());
         h.send(sent.last());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(device->requestCount() >= 1, kWaitMs);
 
     h.changeInfo(info());
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 3, kWaitMs);
     QCOMPARE(h.sink().received, sent);
     QCOMPARE(h.sink().countWithStatus(COMMUNICATION_ERROR_DISCARD), 3);
     QVERIFY(sent.at(0)->tries >= 1);
@@ -293,11 +294,11 @@ void tst_CommunicationWHidWorker::newInfoDiscardsInOrder()
 
     // The device opened again; traffic goes on.
     device->setSilent(false);
-    QTRY_COMPARE_WITH_TIMEOUT(h.worker()->getConnectStatus(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.worker()->getConnectStatus(), 1, kWaitMs);
     QCOMPARE(m_backend->openHandles(), 1);
     SystemRequest* next = makeRequest(statusRead());
     h.send(next);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 4, kWaitMs);
     QCOMPARE(next->status, COMMUNICATION_OK);
 }
 
@@ -306,7 +307,7 @@ void tst_CommunicationWHidWorker::removalMidRequest()
     SimulatedVT40* device = addDevice();
     WorkerHarness h(newWorker());
     h.changeInfo(info());
-    QTRY_COMPARE_WITH_TIMEOUT(h.worker()->getConnectStatus(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.worker()->getConnectStatus(), 1, kWaitMs);
     device->setRemoveAt(2);
 
     QList<SystemRequest*> sent;
@@ -314,7 +315,7 @@ void tst_CommunicationWHidWorker::removalMidRequest()
         sent << makeRequest(statusRead());
         h.send(sent.last());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 3, kWaitMs);
     QCOMPARE(h.sink().received, sent);
     QCOMPARE(sent.at(0)->status, COMMUNICATION_OK);
     QCOMPARE(sent.at(1)->status, COMMUNICATION_ERROR_TIMEOUT);
@@ -327,10 +328,10 @@ void tst_CommunicationWHidWorker::removalMidRequest()
     // Plugged in again and connected anew.
     device->attach(*m_backend);
     h.changeInfo(info());
-    QTRY_COMPARE_WITH_TIMEOUT(m_backend->openHandles(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend->openHandles(), 1, kWaitMs);
     SystemRequest* again = makeRequest(statusRead());
     h.send(again);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 4, kWaitMs);
     QCOMPARE(again->status, COMMUNICATION_OK);
 }
 
@@ -343,14 +344,14 @@ void tst_CommunicationWHidWorker::closeServesFramesForItsWait()
     WorkerHarness h(newWorker(CommunicationWHidWorker::Timing{}));
     CommunicationWorker* worker = h.worker();
     h.changeInfo(info());
-    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 1, kWaitMs);
 
     QElapsedTimer clock;
     clock.start();
     h.close();
     SystemRequest* last = makeRequest(hostFrame(CMD_WRITE, 0x00, 0x03, QByteArray(1, char(0xAA))));
     h.send(last);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(last->status, COMMUNICATION_OK);
     QCOMPARE(last->recvBuf[0], ANSWER_HEAD);
     QCOMPARE(device->requestCount(), 1);
@@ -359,7 +360,7 @@ void tst_CommunicationWHidWorker::closeServesFramesForItsWait()
     if (early)
         QCOMPARE(statusEarly, 1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 0, kWaitMs);
     QVERIFY(clock.elapsed() >= 500);
     QVERIFY(!worker->isConnected());
     QCOMPARE(m_backend->openHandles(), 0);
@@ -372,9 +373,9 @@ void tst_CommunicationWHidWorker::closeWithNothingOpen()
     WorkerHarness h(newWorker());
     CommunicationWorker* worker = h.worker();
     h.changeInfo(info());
-    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 3, kWaitMs);
     h.close();
-    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 0, kWaitMs);
     QCOMPARE(log.count(QStringLiteral("当前HID通讯中，关闭HANDLE")), 0);
 }
 
@@ -386,7 +387,7 @@ void tst_CommunicationWHidWorker::newInfoDuringCloseWaitStaysOpen()
     WorkerHarness h(newWorker(timing));
     CommunicationWorker* worker = h.worker();
     h.changeInfo(info());
-    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 1, kWaitMs);
 
     h.close();
     h.changeInfo(info());
@@ -396,7 +397,7 @@ void tst_CommunicationWHidWorker::newInfoDuringCloseWaitStaysOpen()
     QCOMPARE(m_backend->openHandles(), 1);
     SystemRequest* request = makeRequest(statusRead());
     h.send(request);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(request->status, COMMUNICATION_OK);
 }
 
@@ -412,22 +413,22 @@ void tst_CommunicationWHidWorker::closeBetweenSendAndWindow()
     WorkerHarness h(newWorker(timing));
     CommunicationWorker* worker = h.worker();
     h.changeInfo(info());
-    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 1, kWaitMs);
     QTest::qWait(50);  // the receive loop is in its pause
 
     SystemRequest* stranded = makeRequest(statusRead());
     h.send(stranded);
-    QTRY_COMPARE_WITH_TIMEOUT(device->requestCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(device->requestCount(), 1, kWaitMs);
     h.close();
-    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 0, kWaitMs);
 
     h.changeInfo(info());
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
     QCOMPARE(stranded->status, COMMUNICATION_ERROR_DISCARD);
-    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 1, kWaitMs);
     SystemRequest* next = makeRequest(statusRead());
     h.send(next);
-    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 2, kWaitMs);
     QCOMPARE(next->status, COMMUNICATION_OK);
 }
 
@@ -451,7 +452,7 @@ void tst_CommunicationWHidWorker::workersComeAndGoWithRequestsInFlight()
         QTest::qWait(static_cast<int>(random.bounded(30)));
         if (round % 2 == 0) {
             h->dropWorker();
-            QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), sent.size(), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(h->sink().count(), sent.size(), kWaitMs);
             for (SystemRequest* request : qAsConst(sent))
                 QCOMPARE(h->sink().countOf(request), 1);
         }

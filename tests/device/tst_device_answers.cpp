@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "DeviceTestSupport.h"
+#include "TestWaits.h"
 #include "VirtualDeviceDW510Executor.h"
 
 class TestDeviceAnswers : public QObject {
@@ -17,6 +18,7 @@ private slots:
     void mismatch_data();
     void mismatch();
     void silentDevice();
+    void timeoutAfterTransportGaveUp();
     void statusTimeoutWhileConnected();
     void noDevice_data();
     void noDevice();
@@ -200,6 +202,21 @@ void TestDeviceAnswers::silentDevice()
     QCOMPARE(m_sink->count(), 1);
 }
 
+// The connect command times out after the transport gave the device up (it
+// reports "not found"): no device, not a silent one.
+void TestDeviceAnswers::timeoutAfterTransportGaveUp()
+{
+    m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
+    tick();
+    QCOMPARE(m_sink->count(), 1);
+    m_transport.status = TRANSPORT_STATUS_NOT_FOUND;
+    QTest::ignoreMessage(QtDebugMsg, "初始化未发现设备");
+    m_sink->timeout(0);
+    QCOMPARE(m_results->resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_NO_DEVICE});
+    QVERIFY(!m_executor->isHeartBeatRunning());
+    QCOMPARE(m_transport.closes, 1);
+}
+
 void TestDeviceAnswers::statusTimeoutWhileConnected()
 {
     connectUntilIdentityRead();
@@ -313,7 +330,7 @@ void TestDeviceAnswers::heartBeatAtRealInterval()
     m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
     QTest::qWait(HEART_INTERVAL_MS - 150);
     QCOMPARE(m_sink->count(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_sink->count() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink->count() >= 1, kWaitMs);
     QVERIFY2(m_sink->at(0).atMs >= HEART_INTERVAL_MS - 100, qPrintable(QString::number(m_sink->at(0).atMs)));
     QCOMPARE(m_sink->frame(0), kConnectFrame);
     // Not yet accepted: the next tick sends the command again.
@@ -535,7 +552,7 @@ void TestDeviceAnswers::block42()
 
     // The largest count stays inside every buffer.
     m_executor->on_dataChanged(newRequest(DATA_TYPE_NONE, System_Block_F0, CMD_READ));
-    QTRY_COMPARE(m_sink->count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), 2, kWaitMs);
     m_sink->answer(1, dataAnswer(0xF0, QByteArray(1, char(0xFF)) + pattern(299, 4)));
     QCOMPARE(m_results->updates.size(), 2);
 }

@@ -6,6 +6,7 @@
 
 #include "DeviceTestSupport.h"
 #include "FileFaults.h"
+#include "TestWaits.h"
 #include "VirtualDeviceDW510Executor.h"
 
 class TestDeviceFiles : public QObject {
@@ -55,7 +56,7 @@ private:
     bool freshExecutor(bool linked);
     using Device = std::function<QByteArray(int index)>;
     // Answers every frame with `device` until `done` holds (or time runs out).
-    bool serve(const Device& device, const std::function<bool()>& done, int timeoutMs = 10000);
+    bool serve(const Device& device, const std::function<bool()>& done, int timeoutMs = 2 * kWaitMs);
     void sendFileRequest(int funcId, const QString& path, char* image = nullptr);
     QString tempPath(const QString& name) const { return m_dir.filePath(name); }
     QByteArray presetImage(int mode) const;

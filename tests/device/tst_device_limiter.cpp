@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "DeviceTestSupport.h"
+#include "TestWaits.h"
 #include "VirtualDeviceDW510Executor.h"
 #include "VirtualDeviceManager.h"
 
@@ -141,7 +142,7 @@ void TestDeviceLimiter::heldWriteThenBlockRead()
     m_executor->on_dataChanged(read);
     QCOMPARE(m_sink->count(), 2);
     QCOMPARE(m_sink->frame(1), hexBytes("E0 A2 05 00 B0 00 04 03 97"));
-    QTRY_COMPARE(m_sink->count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), 3, kWaitMs);
     QCOMPARE(getValue<float>(m_sink->record(2)->data), -2.0f);
 }
 
@@ -172,7 +173,7 @@ void TestDeviceLimiter::lastTargetNeverExpires()
     QTest::qWait(300);  // long after the last change
     m_executor->on_dataChanged(makeLevel(4, -2.0f));
     QCOMPARE(m_sink->count(), 1);  // still held
-    QTRY_COMPARE(m_sink->count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), 2, kWaitMs);
     QVERIFY(m_sink->at(1).atMs - m_sink->at(0).atMs >= 300 + 80 - 5);
 }
 
@@ -223,7 +224,7 @@ void TestDeviceLimiter::unknownIdIsDropped()
     m_executor->on_dataChanged(makeWrite(id, DATA_TYPE_U8, "\x01"));
     // Nothing sent for it, and the held change is not disturbed (released by LSan's account).
     QCOMPARE(m_sink->count(), 1);
-    QTRY_COMPARE(m_sink->count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), 2, kWaitMs);
     QCOMPARE(getValue<float>(m_sink->record(1)->data), -2.0f);
 }
 
@@ -321,7 +322,7 @@ void TestDeviceLimiter::managerRunsExecutorInItsThread()
     connect(manager, &VirtualDeviceManager::evt_sendMsg, this,
             [&sent](void* r) { sent.append(static_cast<SystemRequest*>(r)); });
     emit manager->evt_dataChanged(makeWrite(DW510_System_DSPEnable, DATA_TYPE_U8, "\x01"));
-    QTRY_COMPARE(sent.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, kWaitMs);
     QCOMPARE(sendThread, manager->deviceThread());
     QCOMPARE(bytesOf(sent[0]->sendBuf, sent[0]->sendLen), hexBytes("E0 A2 05 00 B7 00 27 01 BF"));
 
@@ -330,12 +331,12 @@ void TestDeviceLimiter::managerRunsExecutorInItsThread()
     connect(manager, &VirtualDeviceManager::evt_updateUi, this, [&updates](RequestData* d) { updates.append(d); });
     RequestData* read = newRequest(DATA_TYPE_NONE, DW510_System_DSPEnable, CMD_READ);
     emit manager->evt_dataChanged(read);
-    QTRY_COMPARE(sent.size(), 2);  // held by the limiter, then sent
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 2, kWaitMs);  // held by the limiter, then sent
     const QByteArray answer = dataAnswer(0, QByteArray(1, '\x01'));
     std::memcpy(sent[1]->recvBuf, answer.constData(), size_t(answer.size()));
     sent[1]->recvLen = answer.size();
     emit manager->evt_recvMsg(sent.takeAt(1));
-    QTRY_COMPARE(updates.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(updates.size(), 1, kWaitMs);
     QCOMPARE(updates[0]->id, int(DW510_System_DSPEnable));
     QCOMPARE(int(updates[0]->data[0]), 1);
 

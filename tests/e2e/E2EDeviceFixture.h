@@ -135,6 +135,9 @@ public:
         for (int i = 0; i < 4; ++i)
             QCoreApplication::sendPostedEvents();
         delete comm;
+        // Answers the transport handed back while it went (time-outs of
+        // requests it still held) reach the manager, which frees them.
+        QCoreApplication::sendPostedEvents();
         delete manager;
         comm = nullptr;
         manager = nullptr;

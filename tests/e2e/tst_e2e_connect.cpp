@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "E2EDeviceFixture.h"
+#include "TestWaits.h"
 
 class TestE2EConnect : public QObject {
     Q_OBJECT
@@ -15,6 +16,7 @@ private slots:
     void deviceRemovedWhileConnected();
     void unopenableDevice_data();
     void unopenableDevice();
+    void kernelWithoutInputReports();
     void secondDeviceByIndex();
     void wrongBlockNumber();
     void disconnectAndReconnect();
@@ -78,7 +80,7 @@ void TestE2EConnect::variants()
     E2EDeviceFixture f{SimulatedVT40::Variant(variant)};
     shorten(f);
     QVERIFY(connectAndRead(f));
-    QTRY_COMPARE(f.window.countUpdates(System_Read_Module), 12);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(System_Read_Module), 12, kWaitMs);
 
     // Connected, model, identity text, in this order.
     QCOMPARE(f.window.resultFuncs().mid(0, 3), (QVector<int>{FUNC_CONNECT, FUNC_DEVICE_MODEL, FUNC_VERSION}));
@@ -123,7 +125,7 @@ void TestE2EConnect::variants()
     QCOMPARE(int(std::uint8_t(f.window.updates.last().data[0])), f.device->dspEnabled() ? 1 : 0);
 
     // The heart-beat reads the status.
-    QTRY_VERIFY(f.window.countUpdates(System_Status) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window.countUpdates(System_Status) >= 1, kWaitMs);
     for (const WindowStandIn::Update& u : f.window.updates)
         if (u.id == System_Status)
             QCOMPARE(u.data.left(STATUS_SIZE), f.device->status());
@@ -134,11 +136,11 @@ void TestE2EConnect::wrongIdentity()
     E2EDeviceFixture f(SimulatedVT40::WrongIdentity);
     shorten(f);
     f.connectDevice();
-    QTRY_COMPARE(f.window.results.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), 1, kWaitMs);
     QCOMPARE(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_VERSION_MISMATCH});
     QVERIFY(!f.heartBeatRunning());
     // The transport closes the device (after serving what is on its way).
-    QTRY_COMPARE_WITH_TIMEOUT(f.backend.openHandles(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.backend.openHandles(), 0, kWaitMs);
     QCOMPARE(f.comm->getConnectStatus(), 0);
     const int sent = f.device->requestCount();
     QTest::qWait(3 * kHeartMs);
@@ -152,7 +154,7 @@ void TestE2EConnect::silentDevice()
     shorten(f, 1500);  // four unanswered sends fit between two ticks
     f.device->setSilent(true);
     f.connectDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), 1, kWaitMs);
     QCOMPARE(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_TIMEOUT});
     QVERIFY(!f.heartBeatRunning());
     // Four sends of the connect command, nothing after.
@@ -165,10 +167,10 @@ void TestE2EConnect::statusTimeoutWhileConnected()
     E2EDeviceFixture f;
     shorten(f);
     QVERIFY(connectAndRead(f));
-    QTRY_VERIFY(f.window.countUpdates(System_Status) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window.countUpdates(System_Status) >= 1, kWaitMs);
     f.device->setSilent(true);
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT),
-                              (QVector<int>{CONNECT_RESULT_OK, CONNECT_RESULT_TIMEOUT}), 5000);
+                              (QVector<int>{CONNECT_RESULT_OK, CONNECT_RESULT_TIMEOUT}), kWaitMs);
     QVERIFY(!f.heartBeatRunning());
     QTest::qWait(3 * kHeartMs);
     QCOMPARE(f.window.resultInts(FUNC_CONNECT).size(), 2);
@@ -181,14 +183,14 @@ void TestE2EConnect::deviceRemovedWhileConnected()
     QVERIFY(connectAndRead(f));
     f.device->detach();
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT),
-                              (QVector<int>{CONNECT_RESULT_OK, CONNECT_RESULT_TIMEOUT}), 5000);
+                              (QVector<int>{CONNECT_RESULT_OK, CONNECT_RESULT_TIMEOUT}), kWaitMs);
     QVERIFY(!f.heartBeatRunning());
 
     // Plugged in again: a new connect works.
     f.device->attach(f.backend);
     f.window.results.clear();
     f.connectDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_OK}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_OK}, kWaitMs);
 }
 
 void TestE2EConnect::unopenableDevice_data()
@@ -206,9 +208,65 @@ void TestE2EConnect::unopenableDevice()
     f.device->setOpenable(false);
     f.connectDevice();
     // "not found" from the USB transport reaches the window as no device.
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_NO_DEVICE}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_NO_DEVICE}, kWaitMs);
     QVERIFY(!f.heartBeatRunning());
     QCOMPARE(f.device->requestCount(), 0);
+}
+
+// Counts debug lines that start with a prefix, from any thread.
+class LineCounter {
+public:
+    explicit LineCounter(const QString& prefix)
+    {
+        QMutexLocker lock(&s_mutex);
+        s_prefix = prefix;
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&LineCounter::handler);
+    }
+    ~LineCounter() { qInstallMessageHandler(s_previous); }
+    int count() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_count;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        {
+            QMutexLocker lock(&s_mutex);
+            if (text.startsWith(s_prefix))
+                ++s_count;
+        }
+        s_previous(type, context, text);
+    }
+    static QMutex s_mutex;
+    static QString s_prefix;
+    static int s_count;
+    static QtMessageHandler s_previous;
+};
+QMutex LineCounter::s_mutex;
+QString LineCounter::s_prefix;
+int LineCounter::s_count = 0;
+QtMessageHandler LineCounter::s_previous = nullptr;
+
+// A kernel that cannot fetch input reports (no HIDIOCGINPUT): found on the
+// first poll, said once in the log with its cause, and the connect fails
+// at once instead of timing out request by request.
+void TestE2EConnect::kernelWithoutInputReports()
+{
+    LineCounter cause(QStringLiteral("HID link failed: this system cannot fetch input reports"));
+    E2EDeviceFixture f;
+    shorten(f);
+    f.device->setInputReportsUnsupported(true);
+    f.connectDevice();
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_NO_DEVICE}, kWaitMs);
+    QVERIFY(!f.heartBeatRunning());
+    QCOMPARE(cause.count(), 1);
+    QCOMPARE(f.device->answersRead(), 0);
+    QTest::qWait(2 * kHeartMs);
+    QCOMPARE(f.window.resultInts(FUNC_CONNECT).size(), 1);
+    QCOMPARE(cause.count(), 1);
 }
 
 void TestE2EConnect::secondDeviceByIndex()
@@ -218,7 +276,7 @@ void TestE2EConnect::secondDeviceByIndex()
     second.attach(f.backend);
     shorten(f);
     f.connectDevice(1);
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_DEVICE_MODEL), QVector<int>{DEVICE_MODEL_VT40C}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_DEVICE_MODEL), QVector<int>{DEVICE_MODEL_VT40C}, kWaitMs);
     QCOMPARE(f.device->requestCount(), 0);
     QVERIFY(second.requestCount() > 0);
     f.exit();
@@ -245,14 +303,14 @@ void TestE2EConnect::disconnectAndReconnect()
     QVERIFY(f.device->linkOpen());
     f.systemFunc(FUNC_DISCONNECT);
     // The disconnect command leaves before the transport closes.
-    QTRY_VERIFY_WITH_TIMEOUT(!f.device->linkOpen(), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.backend.openHandles(), 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.device->linkOpen(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.backend.openHandles(), 0, kWaitMs);
     QVERIFY(!f.heartBeatRunning());
     QCOMPARE(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_OK});
 
     f.window.results.clear();
     f.connectDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_OK}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_OK}, kWaitMs);
 }
 
 void TestE2EConnect::exitWhileConnected_data()

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "E2EDeviceFixture.h"
+#include "TestWaits.h"
 
 class TestE2EFiles : public QObject {
     Q_OBJECT
@@ -87,12 +88,12 @@ void TestE2EFiles::modeFileRoundTrip()
     char* buffer = newModeImage();
     std::memcpy(buffer, image.constData(), MODE_IMAGE_SIZE);
     f.fileRequest(FUNC_SAVE_MODE_FILE, path, buffer);
-    QTRY_COMPARE(readFile(path), image);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path), image, kWaitMs);
 
     // Load it: its blocks reach the window, in order, as the file holds them.
     const int before = f.window.countUpdates(DW510_System_DSPEnable);
     f.fileRequest(FUNC_LOAD_MODE_FILE, path);
-    QTRY_COMPARE(f.window.resultInts(FUNC_LOAD_MODE_FILE).size(), 11);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_LOAD_MODE_FILE).size(), 11, kWaitMs);
     int i = 0;
     for (const WindowStandIn::Result& r : f.window.results) {
         if (r.funcId != FUNC_LOAD_MODE_FILE)
@@ -108,10 +109,10 @@ void TestE2EFiles::modeFileRoundTrip()
     }
 
     // Uploaded: the device now holds what the file holds, and is read back.
-    QTRY_COMPARE_WITH_TIMEOUT(f.device->uploadsApplied(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.device->uploadsApplied(), 1, kWaitMs);
     QCOMPARE(f.device->lastUpload(), image);
     QCOMPARE(f.device->modeImage(), image);
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable), before + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable), before + 1, kWaitMs);
     QCOMPARE(f.window.lastBlock(3).left(24), f.device->block(3).left(24));
     QCOMPARE(f.window.lastBlock(0x22), tone);
 
@@ -139,7 +140,7 @@ void TestE2EFiles::uploadRefusedReadsBack()
     f.device->clearRequests();
     f.device->setRefuseTarget(0, 5);  // every mode-file frame refused
     f.fileRequest(FUNC_LOAD_MODE_FILE, path);
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable), before + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable), before + 1, kWaitMs);
     int pieces = 0;
     for (const SimulatedVT40::Request& r : f.device->requests())
         pieces += r.frame.module == 0 && r.frame.address == 5;
@@ -189,7 +190,7 @@ void TestE2EFiles::archiveRoundTripAt(int limitMs)
     QVERIFY(!f.window.resultInts(FUNC_IMPORT_ALL_FILE).contains(TRANSFER_FAILED));
 
     // Muted during the transfer, unmuted after, then read back.
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable), reads + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable), reads + 1, kWaitMs);
     QList<SimulatedVT40::Request> requests = f.device->requests();
     QVector<QByteArray> mutes;
     int pieces = 0;
@@ -244,8 +245,8 @@ void TestE2EFiles::transfersWithoutLinkEnd()
 
     f.fileRequest(FUNC_EXPORT_ALL_FILE, path);
     f.fileRequest(FUNC_IMPORT_ALL_FILE, path);
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_EXPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED}, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_EXPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED}, kWaitMs);
     QCOMPARE(f.device->requests().size(), 0);
 
     // Connected, an export runs; the link closes under it.
@@ -253,9 +254,9 @@ void TestE2EFiles::transfersWithoutLinkEnd()
     const int earlier = f.window.resultInts(FUNC_EXPORT_ALL_FILE).size();
     auto exportResults = [&f, earlier] { return f.window.resultInts(FUNC_EXPORT_ALL_FILE).mid(earlier); };
     f.fileRequest(FUNC_EXPORT_ALL_FILE, path);
-    QTRY_VERIFY_WITH_TIMEOUT(pieces() >= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pieces() >= 3, kWaitMs);
     f.systemFunc(FUNC_DISCONNECT);
-    QTRY_VERIFY_WITH_TIMEOUT(exportResults().contains(TRANSFER_FAILED), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(exportResults().contains(TRANSFER_FAILED), kWaitMs);
     QVERIFY(!exportResults().contains(TRANSFER_DONE));
     QVERIFY(!QFileInfo::exists(path));
 
@@ -263,7 +264,7 @@ void TestE2EFiles::transfersWithoutLinkEnd()
     const int before = f.device->requests().size();
     const int failures = f.window.resultInts(FUNC_IMPORT_ALL_FILE).size();
     f.fileRequest(FUNC_IMPORT_ALL_FILE, path);
-    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_IMPORT_ALL_FILE).size(), failures + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_IMPORT_ALL_FILE).size(), failures + 1, kWaitMs);
     QCOMPARE(f.window.resultInts(FUNC_IMPORT_ALL_FILE).last(), int(TRANSFER_FAILED));
     QCOMPARE(f.device->requests().size(), before);
 }

@@ -2,6 +2,7 @@
 // removal while other threads are using a device.
 #include "HidPlatform.h"
 #include "SimulatedHidBackend.h"
+#include "TestWaits.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -170,7 +171,7 @@ private slots:
         // Notices are queued, never delivered inside the attach.
         QCOMPARE(arrived.count(), 0);
         backend.detach(&a);
-        QTRY_COMPARE(removed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, kWaitMs);
         QCOMPARE(arrived.count(), 1);
         const HidInterfaceInfo in = arrived.at(0).at(0).value<HidInterfaceInfo>();
         QCOMPARE(in.path, pb);
@@ -197,7 +198,7 @@ private slots:
                 [&seenOn](const HidInterfaceInfo&) { seenOn = QThread::currentThreadId(); }, Qt::DirectConnection);
         EchoEndpoint a;
         backend.attach(&a);
-        QTRY_VERIFY(seenOn.load() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(seenOn.load() != nullptr, kWaitMs);
         QVERIFY(seenOn.load() != QThread::currentThreadId());
         QMetaObject::invokeMethod(watcher, &QObject::deleteLater);
         thread.quit();
@@ -215,7 +216,7 @@ private slots:
             std::uint8_t report[257] = {};
             device->setOutputReport(report, 257);
         });
-        QTRY_VERIFY(echo->m_inside.load());
+        QTRY_VERIFY_WITH_TIMEOUT(echo->m_inside.load(), kWaitMs);
         QVERIFY(backend.detach(echo.get()));
         // detach returned only after the call had left the endpoint, so it
         // may be destroyed now.

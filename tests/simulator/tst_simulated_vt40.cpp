@@ -3,6 +3,7 @@
 #include "HidBackendChoice.h"
 #include "SimTestHost.h"
 #include "SimulatedVT40.h"
+#include "TestWaits.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -542,7 +543,7 @@ private slots:
         QVERIFY(m_backend->enumerate().isEmpty());
         QVERIFY(!m_host->send(frame(R, 0, 0x15)));
         QCOMPARE(m_device->requestCount(), 2);
-        QTRY_COMPARE(removed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, kWaitMs);
         // Plugged in again: a new path.
         const QString path = m_device->attach(*m_backend);
         QVERIFY(!path.isEmpty());
@@ -700,7 +701,7 @@ private slots:
         auto query = m_backend->open(m_device->path(), HID_ACCESS_QUERY);
         QVERIFY(query->setFeatureReport(enter, 2));
         QVERIFY(m_device->inBootloader());
-        QTRY_COMPARE(arrived.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, kWaitMs);
         QCOMPARE(removed.count(), 1);
         const HidInterfaceInfo boot = arrived.at(0).at(0).value<HidInterfaceInfo>();
         QCOMPARE(boot.usagePage, std::uint16_t(0xFF00));
@@ -776,7 +777,7 @@ private slots:
 
         // The application comes back after the closing report.
         QVERIFY(!m_device->inBootloader());
-        QTRY_COMPARE(arrived.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, kWaitMs);
         QCOMPARE(removed.count(), 2);
         QCOMPARE(arrived.at(1).at(0).value<HidInterfaceInfo>().usage, std::uint16_t(1));
     }
@@ -792,7 +793,7 @@ private slots:
         QCOMPARE(m_device->bootloaderRequests(), 1);
         QVERIFY(!m_device->inBootloader());  // not yet
         QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
-        QTRY_VERIFY(m_device->inBootloader());
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->inBootloader(), kWaitMs);
         auto bl = m_backend->open(m_backend->pathOf(&m_device->bootloader()), HID_ACCESS_READ_WRITE);
         QVERIFY(bl);
         std::uint8_t r[257] = {0, 'c', 'x', 'x', 'x'};

@@ -98,6 +98,10 @@ private slots:
     void sliderStyles();
     void sliderMarker();
     void sliderHostileDeviceValues();
+    void groupIgnoresNonFiniteDeviceValues_data();
+    void groupIgnoresNonFiniteDeviceValues();
+    void groupStepsBackIntoRange_data();
+    void groupStepsBackIntoRange();
 
     void fieldFormat_data();
     void fieldFormat();
@@ -383,20 +387,96 @@ void TestWidgetsValues::sliderHostileDeviceValues()
     c.markerColor = Qt::green;
     Slider::initSlider(&s, 0, 0, 30, 200, QString(), c, QString());
     QSignalSpy spy(&s, &Slider::evt_valueChanged);
-    s.on_updateUi(std::numeric_limits<float>::quiet_NaN());
-    QCOMPARE(s.rawValue(), 0);
+    // A finite value beyond the range is kept and shown at the end of the
+    // scale; the next user step starts from the nearest limit.
     s.on_updateUi(1e30f);
     QCOMPARE(s.rawValue(), std::numeric_limits<int>::max());
     QCOMPARE(s.QAbstractSlider::value(), 1200);
     QVERIFY(!s.grab().isNull());
-    s.on_updateUi(-std::numeric_limits<float>::infinity());
+    s.stepDown();
+    QCOMPARE(s.rawValue(), 1190);
+    s.on_updateUi(-1e30f);
     QCOMPARE(s.QAbstractSlider::value(), -6000);
-    s.stepDown();  // from the saturated value: held at the minimum
-    QCOMPARE(s.rawValue(), -6000);
-    s.setDisplayValue(std::numeric_limits<float>::quiet_NaN());
+    s.stepUp();
+    QCOMPARE(s.rawValue(), -5990);
+    s.on_updateUi(-1e30f);
+    s.stepDown();  // held at the minimum
     QCOMPARE(s.rawValue(), -6000);
     QVERIFY(!s.grab().isNull());
-    QCOMPARE(floats(spy), QList<float>{-60.f});
+    QCOMPARE(floats(spy), (QList<float>{11.9f, -59.9f, -60.f}));
+}
+
+// NaN and infinities from the device change nothing anywhere in a group: the
+// slider stays at -12 and the field keeps its text.
+void TestWidgetsValues::groupIgnoresNonFiniteDeviceValues_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("+inf") << std::numeric_limits<float>::infinity();
+    QTest::newRow("-inf") << -std::numeric_limits<float>::infinity();
+}
+
+void TestWidgetsValues::groupIgnoresNonFiniteDeviceValues()
+{
+    QFETCH(float, value);
+    WidgetSliderGroup group;
+    WidgetSliderGroup::initSliderGroup(&group, QStringLiteral("Gain"), 0, 0, 140, 45, QString(), QString(),
+                                       descriptor(-60, 12, 0, 0.5f), QString());
+    group.on_curveChanged(-12);
+    QCOMPARE(group.slider()->rawValue(), -1200);
+    QCOMPARE(group.field()->text(), QStringLiteral("-12.0dB"));
+    QSignalSpy spy(&group, &WidgetSliderGroup::evt_valueChanged);
+
+    group.on_curveChanged(value);
+    group.setDisplayValue(value);
+    group.slider()->on_updateUi(value);
+    group.field()->on_updateUi(value);
+    QCOMPARE(group.slider()->rawValue(), -1200);
+    QCOMPARE(group.slider()->QAbstractSlider::value(), -1200);
+    QCOMPARE(group.field()->text(), QStringLiteral("-12.0dB"));
+    QCOMPARE(group.field()->value(), -12.f);
+    QVERIFY(spy.isEmpty());
+
+    // The next step starts from -12.
+    group.slider()->stepUp();
+    QCOMPARE(floats(spy), QList<float>{-11.5f});
+}
+
+// A device value beyond the range: whatever the user does next, no value
+// outside the range is announced, and no write record wraps.
+void TestWidgetsValues::groupStepsBackIntoRange_data()
+{
+    QTest::addColumn<float>("device");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<float>("announced");
+    QTest::newRow("far above, slider down") << 1e30f << "slider down" << 11.5f;
+    QTest::newRow("far above, slider up") << 1e30f << "slider up" << 12.f;
+    QTest::newRow("above, slider down") << 50.f << "slider down" << 11.5f;
+    QTest::newRow("far below, slider up") << -1e30f << "slider up" << -59.5f;
+    QTest::newRow("far above, field down") << 1e30f << "field down" << 11.5f;
+    QTest::newRow("far below, field up") << -1e30f << "field up" << -59.5f;
+}
+
+void TestWidgetsValues::groupStepsBackIntoRange()
+{
+    QFETCH(float, device);
+    QFETCH(QString, step);
+    QFETCH(float, announced);
+    WidgetSliderGroup group;
+    WidgetSliderGroup::initSliderGroup(&group, QStringLiteral("Gain"), 0, 0, 140, 45, QString(), QString(),
+                                       descriptor(-60, 12, 0, 0.5f), QString());
+    QSignalSpy spy(&group, &WidgetSliderGroup::evt_valueChanged);
+    group.on_curveChanged(device);
+    QVERIFY(spy.isEmpty());
+    if (step == "slider down")
+        group.slider()->stepDown();
+    else if (step == "slider up")
+        group.slider()->stepUp();
+    else if (step == "field down")
+        group.field()->stepDown();
+    else
+        group.field()->stepUp();
+    QCOMPARE(floats(spy), QList<float>{announced});
 }
 
 void TestWidgetsValues::fieldFormat_data()
@@ -834,11 +914,14 @@ void TestWidgetsValues::groupWriteRecord_data()
 
     auto le = [](auto v) { return QByteArray(reinterpret_cast<const char*>(&v), sizeof v); };
     QTest::newRow("byte truncates") << 2 << 7.9f << QByteArray("\x07", 1);
-    QTest::newRow("byte of a negative") << 2 << -1.5f << QByteArray("\xff", 1);
+    QTest::newRow("byte of a negative saturates") << 2 << -1.5f << QByteArray("\x00", 1);
+    QTest::newRow("byte above 255 saturates") << 2 << 300.f << QByteArray("\xff", 1);
     QTest::newRow("float") << 3 << -12.5f << le(-12.5f);
     QTest::newRow("double") << 4 << 0.25f << le(0.25);
     QTest::newRow("int16 type 5") << 5 << -300.7f << le(qint16(-300));
     QTest::newRow("int16 type 8") << 8 << 1234.f << le(qint16(1234));
+    QTest::newRow("int16 above saturates") << 7 << 40000.f << le(qint16(32767));
+    QTest::newRow("int16 below saturates") << 5 << -1e9f << le(qint16(-32768));
     QTest::newRow("other type: one zero byte") << 11 << 55.f << QByteArray("\x00", 1);
 }
 
