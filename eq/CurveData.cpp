@@ -43,6 +43,8 @@ constexpr int Y_DESIGN_LENGTH = 154;
 
 // Pixel positions from ratios use a 64-bit mantissa and truncate toward zero:
 // in double several of them come out one off.
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "pixel positions need a long double with at least a 64-bit mantissa");
 int truncExtended(long double v)
 {
     return static_cast<int>(v);

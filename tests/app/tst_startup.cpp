@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTextCodec>
 #include <QtTest>
 
 #include "CommunicationManager.h"
@@ -44,6 +45,21 @@ private:
     }
 
 private slots:
+    // GBK is the locale codec only on Windows; elsewhere the system's stays,
+    // so file names in UTF-8 keep working.
+    void localeCodecStaysTheSystems()
+    {
+        QTextCodec* before = QTextCodec::codecForLocale();
+        QVERIFY(before);
+        Rig rig = makeRig(false);
+#ifdef Q_OS_WIN
+        QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("GBK"));
+#else
+        QCOMPARE(QTextCodec::codecForLocale(), before);
+        QVERIFY(QTextCodec::codecForLocale()->name() != QByteArray("GBK"));
+#endif
+    }
+
     void startsWithoutDeviceAndSendsNothing()
     {
         Rig rig = makeRig(false);

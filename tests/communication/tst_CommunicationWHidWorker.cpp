@@ -2,6 +2,8 @@
 #include <QtTest>
 
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -73,6 +75,7 @@ private slots:
     void closeBetweenSendAndWindow();
     void workersComeAndGoWithRequestsInFlight();
     void destructorOnAnyThreadEndsLoops();
+    void busyGlobalPoolLeavesLoopsRunning();
 };
 
 void tst_CommunicationWHidWorker::init()
@@ -477,6 +480,42 @@ void tst_CommunicationWHidWorker::destructorOnAnyThreadEndsLoops()
         delete worker;
     }
     QCOMPARE(m_backend->openHandles(), 0);
+}
+
+// The two loops run on the worker's own pool: with every thread of the
+// global pool busy, a request is still sent and answered.
+void tst_CommunicationWHidWorker::busyGlobalPoolLeavesLoopsRunning()
+{
+    addDevice();
+    QThreadPool* global = QThreadPool::globalInstance();
+    QSemaphore started;
+    QSemaphore release;
+    const int busy = global->maxThreadCount();
+    for (int i = 0; i < busy; ++i) {
+        global->start([&started, &release] {
+            started.release();
+            release.acquire();
+        });
+    }
+    struct Release {
+        QSemaphore& semaphore;
+        int count;
+        ~Release()
+        {
+            semaphore.release(count);
+            QThreadPool::globalInstance()->waitForDone();
+        }
+    } releaseAtEnd{release, busy};
+    QVERIFY(started.tryAcquire(busy, kWaitMs));
+    QCOMPARE(global->activeThreadCount(), busy);
+
+    WorkerHarness h(newWorker());
+    h.changeInfo(info());
+    QTRY_COMPARE_WITH_TIMEOUT(h.worker()->getConnectStatus(), 1, kWaitMs);
+    SystemRequest* request = makeRequest(statusRead());
+    h.send(request);
+    QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 1, kWaitMs);
+    QCOMPARE(request->status, COMMUNICATION_OK);
 }
 
 QTEST_GUILESS_MAIN(tst_CommunicationWHidWorker)
