@@ -204,9 +204,11 @@ void tst_bottom_window::selectionFocusAndDsp()
     // A strip's name button and a channel of the car picture select the page.
     QTest::mouseClick(find<PushButtonChannel>(QStringLiteral("pushButtonChannel3")), Qt::LeftButton);
     QCOMPARE(w.currentPage(), w.page(3));
-    emit bottom->m_car->evt_channelChecked(4);
+    QVERIFY(find<PushButtonChoose>(QStringLiteral("channelCH3"))->isSelected());
+    QTest::mouseClick(find<PushButtonChoose>(QStringLiteral("channelCH4")), Qt::LeftButton);
     QCOMPARE(w.currentPage(), w.page(4));
     QCOMPARE(channel()->currentChannel(), 4);
+    QCOMPARE(channel()->item(4)->nameButton()->look(), PushButtonChannel::LookOn);
 
     // The strip's arrow-key order, which the window appends to every page,
     // starts with the master volume's field.
@@ -345,13 +347,11 @@ void tst_bottom_window::functionAndDelayModes()
     WidgetCar* car = m_rig->window().bottom()->m_car;
     QSignalSpy reset(m_rig->window().bottom()->m_connect, &WidgetConnect::evt_delayReset);
     const int writes = m_rig->parameterWrites().size();
-    const bool carShowsDelays = near(car->getDelay(2), 1.0f);
+    QVERIFY(near(car->getDelay(2), 1.0f));
     QTest::mouseClick(find<PushButtonSystem>(QStringLiteral("pushButtonDelayReset")), Qt::LeftButton);
     QCOMPARE(reset.count(), 1);
-    if (carShowsDelays) {
-        for (int ch = 1; ch <= 6; ++ch)
-            QCOMPARE(car->getDelay(ch), 0.0f);
-    }
+    for (int ch = 1; ch <= 7; ++ch)
+        QCOMPARE(car->getDelay(ch), 0.0f);
     MainWindowRig::settle();
     QCOMPARE(m_rig->parameterWrites().size(), writes);
     QCOMPARE(m_rig->blockFloat(2, 7), 1.0f);
