@@ -180,19 +180,24 @@ void WidgetChannelItem::on_updateUi(float value)
     levelEdit->on_updateUi(value);
 }
 
+// A look the button already has is not applied again: every highlight
+// passes over all strips, and each style sheet set re-polishes the button.
 void WidgetChannelItem::showChecked()
 {
-    channelButton->showChecked();
+    if (channelButton->look() != PushButtonChannel::LookOn)
+        channelButton->showChecked();
 }
 
 void WidgetChannelItem::showUnchecked()
 {
-    channelButton->showUnchecked();
+    if (channelButton->look() != PushButtonChannel::LookOff)
+        channelButton->showUnchecked();
 }
 
 void WidgetChannelItem::showLinked()
 {
-    channelButton->showLinked();
+    if (channelButton->look() != PushButtonChannel::LookLinked)
+        channelButton->showLinked();
 }
 
 void WidgetChannelItem::setFuncMode(int flag)
