@@ -133,7 +133,7 @@ public:
         comm = CommunicationManager::instance();
         comm->setCommunicationType(2);
         manager = VirtualDeviceManager::instance();
-        manager->setHeartInterval(50);
+        manager->setHeartInterval(100);
         manager->setLimitInterval(20);
         QObject::connect(comm, &CommunicationManager::evt_recvMessage, manager, &VirtualDeviceManager::evt_recvMsg,
                          Qt::QueuedConnection);
@@ -162,8 +162,10 @@ public:
         for (int i = 0; i < 4; ++i)
             QCoreApplication::sendPostedEvents();
         delete comm;
+        // What the transport handed back reaches the device side, which frees it.
+        QCoreApplication::sendPostedEvents();
         delete manager;
-        QCoreApplication::sendPostedEvents(title, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents();
         host.reset();
         device.reset();
         HidPlatform::setBackend(previousBackend);
@@ -177,6 +179,25 @@ public:
         request->data_int = 0;
         emit manager->evt_systemFunc(request, false);
         return QTest::qWaitFor([&] { return connected && toneBlocks > toneBefore; }, 10000);
+    }
+
+    // Waits until the device has received nothing but status reads for
+    // 300 ms (a connect may bring more than one read-out).
+    bool settle()
+    {
+        auto busy = [this] {
+            int n = 0;
+            for (const SimulatedVT40::Request& r : device->requests())
+                n += !(r.parse == SimFrame::ParseStatus::Ok && r.frame.module == 0 && r.frame.address == 0x15);
+            return n;
+        };
+        for (int tries = 0; tries < 100; ++tries) {
+            const int before = busy();
+            QTest::qWait(300);
+            if (busy() == before)
+                return true;
+        }
+        return false;
     }
 
     // Waits until another full read-out has reached the title bar.
@@ -263,9 +284,10 @@ private:
     {
         if (d->funcId == FUNC_CONNECT)
             connected = d->data_int == CONNECT_RESULT_OK;
-        else if (d->funcId == FUNC_VERSION)
-            title->setFirmwareVersion(QString::fromLatin1(reinterpret_cast<const char*>(d->data),
-                                                          qBound(0, d->len, 64)));
+        else if (d->funcId == FUNC_VERSION) {
+            const int len = d->len;  // packed: read by value
+            title->setFirmwareVersion(QString::fromLatin1(reinterpret_cast<const char*>(d->data), qBound(0, len, 64)));
+        }
         delete d;
     }
 };
