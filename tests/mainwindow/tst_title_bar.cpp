@@ -850,15 +850,21 @@ private slots:
     }
 
     // An answer during the wait is written back; the wait runs its full time
-    // on the monotonic clock.
+    // (the real second) on the monotonic clock.
     void noiseAutoWithAnswer()
     {
-        title->setNoiseAutoWait(300);
-        QTimer::singleShot(50, title, [this] { title->on_action_11SetUIValue(-42.5f); });
+        QCOMPARE(title->noiseAutoWait(), 1000);
+        // The answer comes back as soon as the read has gone out.
+        // (The recorder, connected first, has taken and freed the record.)
+        connect(title, &Widget::evt_dataChanged, title, [this](RequestData*) {
+            const TitleRecorder::Request& r = rec.requests.last();
+            if (r.id == System_Noise && r.cmd == CMD_READ)
+                QTimer::singleShot(0, title, [this] { title->on_action_11SetUIValue(-42.5f); });
+        });
         QElapsedTimer clock;
         clock.start();
         title->on_noiseAuto();
-        QVERIFY(clock.elapsed() >= 300);
+        QVERIFY(clock.elapsed() >= 1000);
         QCOMPARE(rec.events, QStringList({"data:18", "data:18"}));
         QCOMPARE(rec.requests[1].cmd, int(CMD_WRITE));
         QCOMPARE(rec.requests[1].dataType, int(DATA_TYPE_FLOAT));
