@@ -42,6 +42,9 @@ WidgetTitle::WidgetTitle(QWidget* parent)
     connect(m_routeDialog, &DialogRouteSetting::evt_dataChanged, this, &Widget::evt_dataChanged);
 
     setWindowFlags(Qt::FramelessWindowHint);
+    // The bar's sheet is in place before its children come: setting it after
+    // them would polish every one of them again.
+    setStyleSheet(styleWidgetTitle);
 
     buildControls();
     buildMenus();
@@ -89,7 +92,6 @@ WidgetTitle::WidgetTitle(QWidget* parent)
 
     m_softwareVersion = QStringLiteral("VT40v1.3.2_200401A");
     resize(1200, 55);
-    setStyleSheet(styleWidgetTitle);
 
     // Follow the top-level window's maximised state on the maximise button.
     if (parent)
