@@ -12,13 +12,10 @@
 #include <cmath>
 
 #include "Dialog.h"
+#include "DialogUpgrade.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
 
-#if __has_include("DialogUpgrade.h")
-#include "DialogUpgrade.h"
-#define VT40_HAS_UPGRADE_DIALOG 1
-#endif
 
 namespace {
 
@@ -323,15 +320,14 @@ void WidgetTitle_2::on_action_4()
 void WidgetTitle_2::on_action_5()
 {
     qDebug() << "固件升级";
-#ifdef VT40_HAS_UPGRADE_DIALOG
+    // The dialog wires its own cancel and close buttons.
     QPointer<DialogUpgrade> dialog = new DialogUpgrade(this);
-    DialogUpgrade::initTitleBar(dialog, 0, 0, 350, 140, styleDialog, true);
+    dialog->setObjectName(QStringLiteral("dialogUpgrade"));
     const int result = dialog->exec();
     if (result == 0)
         qDebug() << "取消";
     if (dialog)
         dialog->deleteLater();
-#endif
 }
 
 void WidgetTitle_2::on_action_6()

@@ -362,6 +362,11 @@ void TestAltTitle::optionsAndTips()
     });
     action(title, "actionFirmwareVersion")->trigger();
 
+    // The firmware upgrade dialog comes up and closes without a request.
+    whenModal([](QDialog* d) { QCOMPARE(d->objectName(), QString("dialogUpgrade")); });
+    action(title, "actionUpgrade")->trigger();
+    QVERIFY(sink->requests.empty());
+
     QSignalSpy language(title, &WidgetTitle_2::evt_languageChanged);
     action(title, "actionEnglish")->trigger();
     title->updateLanguageText(LANGUAGE_ENGLISH);
