@@ -856,6 +856,21 @@ Freq</translation>
     </message>
 </context>
 <context>
+    <name>WidgetRouteInput</name>
+    <message>
+        <source> 蓝牙</source>
+        <translation> Bluetooth</translation>
+    </message>
+    <message>
+        <source> U盘</source>
+        <translation> Usb disk</translation>
+    </message>
+    <message>
+        <source> 光纤</source>
+        <translation> Fiber</translation>
+    </message>
+</context>
+<context>
     <name>WidgetRouteSetting</name>
     <message>
         <source>重置</source>

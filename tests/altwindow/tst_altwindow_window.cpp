@@ -137,6 +137,9 @@ void TestAltWindow::builtAndShown()
     DW530_MainWindow& w = rig.window();
     QCOMPARE(w.size(), QSize(1200, 700));
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    // VT40_ALT_SNAPSHOT=<file.png> keeps a picture of the window as built.
+    if (qEnvironmentVariableIsSet("VT40_ALT_SNAPSHOT"))
+        QVERIFY(w.grab().save(qEnvironmentVariable("VT40_ALT_SNAPSHOT")));
     QCOMPARE(rig.find<WidgetTitle_2>("titleBar")->geometry(), QRect(0, 0, 1200, 55));
     for (int n = 1; n <= 7; ++n) {
         WidgetTop* page = rig.find<WidgetTop>(QString("widgetTop%1").arg(n));
@@ -272,6 +275,8 @@ void TestAltWindow::routePageOverPages()
     QTest::mouseClick(rig.find<QAbstractButton>("switchRoute"), Qt::LeftButton);
     QVERIFY(route->isVisible());
     QVERIFY(w.page(1)->isVisible());
+    if (qEnvironmentVariableIsSet("VT40_ALT_SNAPSHOT"))
+        QVERIFY(w.grab().save(qEnvironmentVariable("VT40_ALT_SNAPSHOT").replace(".png", "-route.png")));
     // The route page lies over the pages: what is seen at its centre is it.
     const QPoint centre = route->geometry().center();
     QWidget* seen = w.childAt(centre);
