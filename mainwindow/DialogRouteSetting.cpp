@@ -29,6 +29,7 @@ constexpr int ROWS_FOUR = 4;
 DialogRouteSetting::DialogRouteSetting(QWidget* parent)
     : Dialog(parent)
 {
+    setObjectName(QStringLiteral("dialogRouteSetting"));
     verticalLine = new Label(this);
     horizontalLine = new Label(this);
     inputLabel = new Label(this);
@@ -41,21 +42,21 @@ DialogRouteSetting::DialogRouteSetting(QWidget* parent)
         for (int column = 0; column < OUTPUT_COUNT; ++column)
             m_routeSwitch[row][column] = new PushButtonSwitch(this);
 
-    verticalLine->setObjectName(QStringLiteral("verticalLine"));
-    horizontalLine->setObjectName(QStringLiteral("horizontalLine"));
-    inputLabel->setObjectName(QStringLiteral("inputLabel"));
-    outputLabel->setObjectName(QStringLiteral("outputLabel"));
+    verticalLine->setObjectName(QStringLiteral("labelVerticalLine"));
+    horizontalLine->setObjectName(QStringLiteral("labelHorizontalLine"));
+    inputLabel->setObjectName(QStringLiteral("labelInput"));
+    outputLabel->setObjectName(QStringLiteral("labelOutput"));
     Label::initLabel(verticalLine, QString(), 93, 70, 1, 172, styleLabelChannelLine);
     Label::initLabel(horizontalLine, QString(), 47, 97, 390, 1, styleLabelChannelLine);
     Label::initLabel(inputLabel, tr("输入"), 15, 152, 45, 16, styleLabelText);
     Label::initLabel(outputLabel, tr("输出"), 300, 52, 45, 16, styleLabelText);
     for (int row = 0; row < INPUT_COUNT; ++row) {
-        rowLabel[row]->setObjectName(QStringLiteral("rowLabel%1").arg(QLatin1String(ROW_NAMES[row])));
+        rowLabel[row]->setObjectName(QStringLiteral("labelRow%1").arg(QLatin1String(ROW_NAMES[row])));
         Label::initLabel(rowLabel[row], QLatin1String(ROW_NAMES[row]), 56, ROW_LABEL_Y[row], 25, 16,
                          styleLabelText);
     }
     for (int column = 0; column < OUTPUT_COUNT; ++column) {
-        columnLabel[column]->setObjectName(QStringLiteral("columnLabelCH%1").arg(column + 1));
+        columnLabel[column]->setObjectName(QStringLiteral("labelColumnCH%1").arg(column + 1));
         Label::initLabel(columnLabel[column], QLatin1String(COLUMN_NAMES[column]), COLUMN_LABEL_X[column], 80,
                          column == OUTPUT_COUNT - 1 ? 45 : 25, 16, styleLabelText);
     }
@@ -73,7 +74,7 @@ DialogRouteSetting::DialogRouteSetting(QWidget* parent)
         for (int row = 0; row < INPUT_COUNT; ++row) {
             PushButtonSwitch* button = m_routeSwitch[row][column];
             button->setObjectName(
-                QStringLiteral("route_%1_CH%2").arg(QLatin1String(ROW_NAMES[row])).arg(column + 1));
+                QStringLiteral("switchRoute_%1_CH%2").arg(QLatin1String(ROW_NAMES[row])).arg(column + 1));
             PushButtonSwitch::initSwitch(button, tr(""), SWITCH_X[column], SWITCH_Y[row], 48, 26,
                                          stylePushButtonRoute_on, stylePushButtonRoute_off, binding);
         }
@@ -100,9 +101,9 @@ void DialogRouteSetting::initTitleBar(DialogRouteSetting* dialog, const QString&
         dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
     if (!dialog->titleLabel) {
         dialog->titleLabel = new Label(dialog);
-        dialog->titleLabel->setObjectName(QStringLiteral("titleLabel"));
+        dialog->titleLabel->setObjectName(QStringLiteral("labelTitle"));
         dialog->closeButton = new PushButtonTitle(dialog);
-        dialog->closeButton->setObjectName(QStringLiteral("closeButton"));
+        dialog->closeButton->setObjectName(QStringLiteral("pushButtonClose"));
         connect(dialog->closeButton, &QPushButton::clicked, dialog, &QDialog::reject);
     }
     Label::initLabel(dialog->titleLabel, title, 0, 0, dialog->width(), 37, styleLabelTitleLine);

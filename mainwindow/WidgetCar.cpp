@@ -43,14 +43,14 @@ const Place DOT_PLACES[OUTPUT_CHANNEL_COUNT] = {{47, 25}, {161, 25}, {47, 100}, 
 WidgetCar::WidgetCar(QWidget* parent)
     : Widget(parent)
 {
-    setObjectName(QStringLiteral("carPanel"));
+    setObjectName(QStringLiteral("widgetCar"));
 
     m_carPicture = new Label(this);
-    m_carPicture->setObjectName(QStringLiteral("carPicture"));
+    m_carPicture->setObjectName(QStringLiteral("labelCar"));
     Label::initLabel(m_carPicture, QString(), 70, 33, 94, 153, styleLabelCar);
 
     m_delayPic = new WidgetDelayPic(this);
-    m_delayPic->setObjectName(QStringLiteral("delayPad"));
+    m_delayPic->setObjectName(QStringLiteral("widgetDelayPic"));
     m_delayPic->move(69, 40);
     m_delayPic->hide();
     connect(m_delayPic, &WidgetDelayPic::evt_delayMoveChanged, this, &WidgetCar::on_delayMoveChanged);
@@ -58,9 +58,9 @@ WidgetCar::WidgetCar(QWidget* parent)
     m_msButton = new PushButtonChoose(this);
     m_cmButton = new PushButtonChoose(this);
     m_inchButton = new PushButtonChoose(this);
-    m_msButton->setObjectName(QStringLiteral("unitMs"));
-    m_cmButton->setObjectName(QStringLiteral("unitCm"));
-    m_inchButton->setObjectName(QStringLiteral("unitInch"));
+    m_msButton->setObjectName(QStringLiteral("pushButtonUnitMs"));
+    m_cmButton->setObjectName(QStringLiteral("pushButtonUnitCm"));
+    m_inchButton->setObjectName(QStringLiteral("pushButtonUnitInch"));
     PushButtonChoose::initChoose(m_msButton, tr(""), 0, 5, 20, 20, stylePushButtonDist_on, stylePushButtonDist_off,
                                  UNIT_MS);
     PushButtonChoose::initChoose(m_cmButton, tr(""), 83, 5, 20, 20, stylePushButtonDist_on, stylePushButtonDist_off,
@@ -78,22 +78,22 @@ WidgetCar::WidgetCar(QWidget* parent)
     m_msLabel = new Label(this);
     m_cmLabel = new Label(this);
     m_inchLabel = new Label(this);
-    m_msLabel->setObjectName(QStringLiteral("labelMs"));
-    m_cmLabel->setObjectName(QStringLiteral("labelCm"));
-    m_inchLabel->setObjectName(QStringLiteral("labelInch"));
+    m_msLabel->setObjectName(QStringLiteral("labelUnitMs"));
+    m_cmLabel->setObjectName(QStringLiteral("labelUnitCm"));
+    m_inchLabel->setObjectName(QStringLiteral("labelUnitInch"));
     Label::initLabel(m_msLabel, tr("毫秒"), 26, 8, 40, 15, styleLabelText);
     Label::initLabel(m_cmLabel, tr("厘米"), 111, 8, 40, 15, styleLabelText);
     Label::initLabel(m_inchLabel, tr("英寸"), 195, 8, 40, 15, styleLabelText);
 
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
         auto* editor = new LineEditNum(this);
-        editor->setObjectName(QStringLiteral("delayCH%1").arg(ch));
+        editor->setObjectName(QStringLiteral("editDelay%1").arg(ch));
         m_editors.append(editor);
     }
     QList<PushButtonChoose*> dots;
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
         auto* dot = new PushButtonChoose(this);
-        dot->setObjectName(QStringLiteral("channelCH%1").arg(ch));
+        dot->setObjectName(QStringLiteral("pushButtonCarChannel%1").arg(ch));
         dots.append(dot);
     }
     m_editors.last()->hide();

@@ -22,7 +22,7 @@ WidgetDelayPic::WidgetDelayPic(QWidget* parent)
     resize(94, 147);
     setStyleSheet(styleWidgetDelayPic);
     m_button = new PushButtonCar(this);
-    m_button->setObjectName(QStringLiteral("padPoint"));
+    m_button->setObjectName(QStringLiteral("pushButtonCar"));
     PushButtonCar::initButton(m_button, 0, 0, 14, 14, styleWidgetDelayPic);
     updateBounds();
     m_listenerX = width() / 2;

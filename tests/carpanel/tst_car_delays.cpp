@@ -50,10 +50,10 @@ private:
         WidgetCar car;
         RecordSink sink;
         Rig() { QObject::connect(&car, &Widget::evt_dataChanged, &sink, &RecordSink::onData); }
-        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("delayCH%1").arg(ch)); }
+        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("editDelay%1").arg(ch)); }
         PushButtonChoose* dot(int ch)
         {
-            return car.findChild<PushButtonChoose*>(QStringLiteral("channelCH%1").arg(ch));
+            return car.findChild<PushButtonChoose*>(QStringLiteral("pushButtonCarChannel%1").arg(ch));
         }
         PushButtonChoose* unitButton(const char* name) { return car.findChild<PushButtonChoose*>(name); }
     };
@@ -276,7 +276,7 @@ void TestCarDelays::deviceUnitSelectsButtonWithoutWriting()
 {
     Rig rig;
     rig.car.setDelay(1, 1.0f, false);
-    const char* names[] = {"unitMs", "unitCm", "unitInch"};
+    const char* names[] = {"pushButtonUnitMs", "pushButtonUnitCm", "pushButtonUnitInch"};
     for (int unit : {UNIT_CM, UNIT_IN, UNIT_MS, UNIT_IN}) {
         rig.car.setDelayUnit(unit);
         QCOMPARE(rig.car.unit(), unit);
@@ -304,8 +304,8 @@ void TestCarDelays::unknownUnitCodeIsIgnored()
     rig.car.setDelayUnit(UNIT_CM);
     rig.car.setDelayUnit(code);
     QCOMPARE(rig.car.unit(), int(UNIT_CM));
-    QVERIFY(rig.unitButton("unitCm")->isSelected());
-    QVERIFY(!rig.unitButton("unitMs")->isSelected());
+    QVERIFY(rig.unitButton("pushButtonUnitCm")->isSelected());
+    QVERIFY(!rig.unitButton("pushButtonUnitMs")->isSelected());
     typeValue(rig.editor(1), QStringLiteral("34"));
     QCOMPARE(rig.sink.requests.size(), size_t(1));
     QCOMPARE(recordFloat(*rig.sink.requests[0]), 1.0f);
@@ -321,8 +321,8 @@ void TestCarDelays::unitButtonsWriteTheUnit()
         int unit;
         const char* shown;
     };
-    const Click clicks[] = {{"unitCm", UNIT_CM, "33.63"}, {"unitInch", UNIT_IN, "13.24"},
-                            {"unitInch", UNIT_IN, "13.24"}, {"unitMs", UNIT_MS, "0.989"}};
+    const Click clicks[] = {{"pushButtonUnitCm", UNIT_CM, "33.63"}, {"pushButtonUnitInch", UNIT_IN, "13.24"},
+                            {"pushButtonUnitInch", UNIT_IN, "13.24"}, {"pushButtonUnitMs", UNIT_MS, "0.989"}};
     for (const Click& click : clicks) {
         rig.sink.requests.clear();
         QTest::mouseClick(rig.unitButton(click.button), Qt::LeftButton);
@@ -336,7 +336,7 @@ void TestCarDelays::unitButtonsWriteTheUnit()
         // The clicked button is the one selected, also when it was already.
         QVERIFY(rig.unitButton(click.button)->isSelected());
         int selected = 0;
-        for (const char* name : {"unitMs", "unitCm", "unitInch"})
+        for (const char* name : {"pushButtonUnitMs", "pushButtonUnitCm", "pushButtonUnitInch"})
             selected += rig.unitButton(name)->isSelected();
         QCOMPARE(selected, 1);
         QCOMPARE(rig.editor(1)->text(), QString::fromLatin1(click.shown));
@@ -414,12 +414,12 @@ void TestCarDelays::focusListAndLanguage()
     QVERIFY(english.load(QString::fromLatin1(ENGLISH_TRANSLATION_FILE)));
     QCoreApplication::installTranslator(&english);
     rig.car.updateLanguageText(LANGUAGE_ENGLISH);
-    QCOMPARE(rig.car.findChild<QLabel*>("labelMs")->text(), QStringLiteral("MS"));
-    QCOMPARE(rig.car.findChild<QLabel*>("labelCm")->text(), QStringLiteral("CM"));
-    QCOMPARE(rig.car.findChild<QLabel*>("labelInch")->text(), QStringLiteral("IN"));
+    QCOMPARE(rig.car.findChild<QLabel*>("labelUnitMs")->text(), QStringLiteral("MS"));
+    QCOMPARE(rig.car.findChild<QLabel*>("labelUnitCm")->text(), QStringLiteral("CM"));
+    QCOMPARE(rig.car.findChild<QLabel*>("labelUnitInch")->text(), QStringLiteral("IN"));
     QCoreApplication::removeTranslator(&english);
     rig.car.updateLanguageText(LANGUAGE_CHINESE);
-    QCOMPARE(rig.car.findChild<QLabel*>("labelMs")->text(), QStringLiteral("毫秒"));
+    QCOMPARE(rig.car.findChild<QLabel*>("labelUnitMs")->text(), QStringLiteral("毫秒"));
 }
 
 void TestCarDelays::delayResetWritesNothing()
@@ -427,14 +427,14 @@ void TestCarDelays::delayResetWritesNothing()
     Rig rig;
     for (int ch = 1; ch <= 7; ++ch)
         rig.car.setDelay(ch, 0.5f * ch, false);
-    QTest::mouseClick(rig.unitButton("unitInch"), Qt::LeftButton);
+    QTest::mouseClick(rig.unitButton("pushButtonUnitInch"), Qt::LeftButton);
     rig.sink.requests.clear();
 
     rig.car.on_delayReset();
     QVERIFY(rig.sink.requests.empty());
     QCOMPARE(rig.car.unit(), int(UNIT_MS));
-    QVERIFY(rig.unitButton("unitMs")->isSelected());
-    QVERIFY(!rig.unitButton("unitInch")->isSelected());
+    QVERIFY(rig.unitButton("pushButtonUnitMs")->isSelected());
+    QVERIFY(!rig.unitButton("pushButtonUnitInch")->isSelected());
     for (int ch = 1; ch <= 7; ++ch) {
         QCOMPARE(rig.car.storedDelay(ch), 0.0f);
         QCOMPARE(rig.editor(ch)->text(), QStringLiteral("0.000"));

@@ -69,10 +69,10 @@ private:
             QObject::connect(&route, &DialogRouteSetting::evt_dataChanged, f.manager,
                              &VirtualDeviceManager::evt_dataChanged, Qt::QueuedConnection);
         }
-        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("delayCH%1").arg(ch)); }
+        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("editDelay%1").arg(ch)); }
         PushButtonSwitch* routeSwitch(const char* row, int ch)
         {
-            return route.findChild<PushButtonSwitch*>(QStringLiteral("route_%1_CH%2").arg(QLatin1String(row)).arg(ch));
+            return route.findChild<PushButtonSwitch*>(QStringLiteral("switchRoute_%1_CH%2").arg(QLatin1String(row)).arg(ch));
         }
         // Waits until the device received a write frame equal to `hex`.
         bool received(const QString& hex)
@@ -154,7 +154,7 @@ void TestCarDevice::roundTrip()
     QTRY_COMPARE_WITH_TIMEOUT(blockFloat(device.block(1), 7), 1.0f, 5000);
 
     // Back to milliseconds: the unit byte 0 to module 0, address 0x0B.
-    QTest::mouseClick(rig.car.findChild<PushButtonChoose*>("unitMs"), Qt::LeftButton);
+    QTest::mouseClick(rig.car.findChild<PushButtonChoose*>("pushButtonUnitMs"), Qt::LeftButton);
     QVERIFY(rig.received(QStringLiteral("e0 a2 05 00 b7 00 0b 00 a2")));
     QTRY_COMPARE_WITH_TIMEOUT(int(device.block(0).at(35)), int(UNIT_MS), 5000);
     // 2.5 ms typed for CH5: 00 00 20 40.
@@ -189,7 +189,7 @@ void TestCarDevice::roundTrip()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.car));
     rig.car.on_delayChanged(1);
     device.clearRequests();
-    auto* point = rig.car.findChild<PushButtonCar*>("padPoint");
+    auto* point = rig.car.findChild<PushButtonCar*>("pushButtonCar");
     dragBy(point, -47, -73);
     QVERIFY(rig.received(QStringLiteral("e0 a2 08 00 b7 01 04 00 00 20 41 fd")));
     QVERIFY(rig.received(QStringLiteral("e0 a2 08 00 b7 06 04 00 00 00 00 a1")));

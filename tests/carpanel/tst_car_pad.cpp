@@ -63,8 +63,8 @@ private:
         Rig()
         {
             QObject::connect(&car, &Widget::evt_dataChanged, &sink, &RecordSink::onData);
-            pad = car.findChild<WidgetDelayPic*>(QStringLiteral("delayPad"));
-            point = car.findChild<PushButtonCar*>(QStringLiteral("padPoint"));
+            pad = car.findChild<WidgetDelayPic*>(QStringLiteral("widgetDelayPic"));
+            point = car.findChild<PushButtonCar*>(QStringLiteral("pushButtonCar"));
         }
         // Shows the panel in graphic mode.
         bool showGraphic()
@@ -75,7 +75,7 @@ private:
             car.on_delayChanged(1);
             return pad->isVisible();
         }
-        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("delayCH%1").arg(ch)); }
+        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("editDelay%1").arg(ch)); }
         // The delays written since the last clear, by channel (latest wins).
         QMap<int, float> written() const
         {
@@ -233,9 +233,9 @@ void TestCarPad::graphicModeWritesNothingUntilDragged()
     // where the point is and writes nothing.
     rig.car.on_delayChanged(0);
     QVERIFY(rig.pad->isHidden());
-    QVERIFY(!rig.car.findChild<QWidget*>("carPicture")->isHidden());
+    QVERIFY(!rig.car.findChild<QWidget*>("labelCar")->isHidden());
     rig.car.on_delayChanged(1);
-    QVERIFY(rig.car.findChild<QWidget*>("carPicture")->isHidden());
+    QVERIFY(rig.car.findChild<QWidget*>("labelCar")->isHidden());
     QVERIFY(!rig.pad->isMoved());
     QCOMPARE(rig.pad->listenerPoint(), QPoint(57, 83));
     rig.pad->repaint();

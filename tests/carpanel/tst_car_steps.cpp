@@ -21,7 +21,7 @@ private:
         WidgetCar car;
         RecordSink sink;
         Rig() { QObject::connect(&car, &Widget::evt_dataChanged, &sink, &RecordSink::onData); }
-        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("delayCH%1").arg(ch)); }
+        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("editDelay%1").arg(ch)); }
     };
 };
 

@@ -35,8 +35,8 @@ private:
     };
     static Parts parts(DialogNoise& dialog)
     {
-        return {dialog.findChild<PushButtonSwitchText*>("noiseSwitch"),
-                dialog.findChild<PushButtonSystem*>("noiseAutoButton"), dialog.findChild<QLabel*>("noiseHint")};
+        return {dialog.findChild<PushButtonSwitchText*>("switchNoiseGate"),
+                dialog.findChild<PushButtonSystem*>("pushButtonNoiseAuto"), dialog.findChild<QLabel*>("labelNoiseHint")};
     }
 };
 
@@ -125,13 +125,13 @@ void TestNoiseDialog::layoutAndTexts()
         const char* text;
     };
     const Expected expected[] = {
-        {"titleLabel", QRect(0, 0, 312, 37), " 噪声门阈值"},
-        {"noiseCaption", QRect(20, 47, 75, 14), "静噪功能："},
-        {"noiseSwitch", QRect(92, 45, 44, 17), "开  "},
-        {"thresholdCaption", QRect(20, 86, 45, 14), "门阈值："},
-        {"noiseAutoButton", QRect(92, 83, 75, 20), "自动设置"},
-        {"noiseHint", QRect(20, 117, 150, 12), "请将主机音量调到最小"},
-        {"closeButton", QRect(276, 9, 22, 22), ""},
+        {"labelTitle", QRect(0, 0, 312, 37), " 噪声门阈值"},
+        {"labelNoiseGate", QRect(20, 47, 75, 14), "静噪功能："},
+        {"switchNoiseGate", QRect(92, 45, 44, 17), "开  "},
+        {"labelThreshold", QRect(20, 86, 45, 14), "门阈值："},
+        {"pushButtonNoiseAuto", QRect(92, 83, 75, 20), "自动设置"},
+        {"labelNoiseHint", QRect(20, 117, 150, 12), "请将主机音量调到最小"},
+        {"pushButtonClose", QRect(276, 9, 22, 22), ""},
     };
     for (const Expected& e : expected) {
         auto* w = dialog.findChild<QWidget*>(QLatin1String(e.name));
@@ -150,10 +150,10 @@ void TestNoiseDialog::englishTexts()
     QCoreApplication::installTranslator(&english);
     {
         DialogNoise dialog(1);
-        QCOMPARE(dialog.findChild<QLabel*>("titleLabel")->text(), QStringLiteral(" Noise gate threshold"));
-        QCOMPARE(dialog.findChild<QLabel*>("noiseCaption")->text(), QStringLiteral("Noise Gate:"));
-        QCOMPARE(dialog.findChild<QLabel*>("thresholdCaption")->text(), QStringLiteral("Threshold:"));
-        QCOMPARE(dialog.findChild<QLabel*>("noiseHint")->text(), QStringLiteral("Keep the volume to minimum"));
+        QCOMPARE(dialog.findChild<QLabel*>("labelTitle")->text(), QStringLiteral(" Noise gate threshold"));
+        QCOMPARE(dialog.findChild<QLabel*>("labelNoiseGate")->text(), QStringLiteral("Noise Gate:"));
+        QCOMPARE(dialog.findChild<QLabel*>("labelThreshold")->text(), QStringLiteral("Threshold:"));
+        QCOMPARE(dialog.findChild<QLabel*>("labelNoiseHint")->text(), QStringLiteral("Keep the volume to minimum"));
         QCOMPARE(parts(dialog).autoButton->text(), QStringLiteral("Auto"));
         QCOMPARE(parts(dialog).gate->text(), QStringLiteral("  OFF"));
         QTest::mouseClick(parts(dialog).gate, Qt::LeftButton);
@@ -175,7 +175,7 @@ void TestNoiseDialog::modalRunEndsByClose()
         ran = true;
         QTest::mouseClick(parts(*modal).gate, Qt::LeftButton);
         QTest::mouseClick(parts(*modal).autoButton, Qt::LeftButton);
-        QTest::mouseClick(modal->findChild<PushButtonTitle*>("closeButton"), Qt::LeftButton);
+        QTest::mouseClick(modal->findChild<PushButtonTitle*>("pushButtonClose"), Qt::LeftButton);
     });
     QCOMPARE(dialog.exec(), 0);
     QVERIFY(ran);

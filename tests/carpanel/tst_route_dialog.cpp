@@ -20,7 +20,7 @@ const char* const ROWS[] = {"INA", "INB", "INC", "IND", "INE", "INF"};
 PushButtonSwitch* routeSwitch(DialogRouteSetting& dialog, int row, int channel)
 {
     return dialog.findChild<PushButtonSwitch*>(
-        QStringLiteral("route_%1_CH%2").arg(QLatin1String(ROWS[row])).arg(channel));
+        QStringLiteral("switchRoute_%1_CH%2").arg(QLatin1String(ROWS[row])).arg(channel));
 }
 
 // "INA:CH1" style names of the visible switches, row by row.
@@ -100,13 +100,13 @@ void TestRouteDialog::constructionDefaults()
         }
     QCOMPARE(routeSwitch(rig.dialog, 0, 1)->pos(), QPoint(101, 104));
     QCOMPARE(routeSwitch(rig.dialog, 5, 7)->pos(), QPoint(434, 264));
-    QCOMPARE(rig.dialog.findChild<QLabel*>("inputLabel")->text(), QStringLiteral("输入"));
-    QCOMPARE(rig.dialog.findChild<QLabel*>("outputLabel")->text(), QStringLiteral("输出"));
-    QCOMPARE(rig.dialog.findChild<QLabel*>("columnLabelCH7")->text(), QStringLiteral("CH7/8"));
-    QVERIFY(rig.dialog.findChild<QLabel*>("columnLabelCH7")->isHidden());
-    QVERIFY(rig.dialog.findChild<QLabel*>("rowLabelINE")->isHidden());
-    QVERIFY(!rig.dialog.findChild<QLabel*>("rowLabelIND")->isHidden());
-    QVERIFY(!rig.dialog.findChild<QLabel*>("titleLabel"));
+    QCOMPARE(rig.dialog.findChild<QLabel*>("labelInput")->text(), QStringLiteral("输入"));
+    QCOMPARE(rig.dialog.findChild<QLabel*>("labelOutput")->text(), QStringLiteral("输出"));
+    QCOMPARE(rig.dialog.findChild<QLabel*>("labelColumnCH7")->text(), QStringLiteral("CH7/8"));
+    QVERIFY(rig.dialog.findChild<QLabel*>("labelColumnCH7")->isHidden());
+    QVERIFY(rig.dialog.findChild<QLabel*>("labelRowINE")->isHidden());
+    QVERIFY(!rig.dialog.findChild<QLabel*>("labelRowIND")->isHidden());
+    QVERIFY(!rig.dialog.findChild<QLabel*>("labelTitle"));
 }
 
 void TestRouteDialog::clicksWriteTheColumn_data()
@@ -227,14 +227,14 @@ void TestRouteDialog::viewPerModel()
         rig.dialog.updateLayout();
         QCOMPARE(visibleSwitches(rig.dialog), grid(rows, columns));
         for (int row = 0; row < 6; ++row)
-            QCOMPARE(!rig.dialog.findChild<QLabel*>(QStringLiteral("rowLabel%1").arg(QLatin1String(ROWS[row])))
+            QCOMPARE(!rig.dialog.findChild<QLabel*>(QStringLiteral("labelRow%1").arg(QLatin1String(ROWS[row])))
                           ->isHidden(),
                      row < rows);
         for (int ch = 1; ch <= 7; ++ch)
-            QCOMPARE(!rig.dialog.findChild<QLabel*>(QStringLiteral("columnLabelCH%1").arg(ch))->isHidden(),
+            QCOMPARE(!rig.dialog.findChild<QLabel*>(QStringLiteral("labelColumnCH%1").arg(ch))->isHidden(),
                      ch <= columns);
-        QCOMPARE(rig.dialog.findChild<QLabel*>("horizontalLine")->size(), QSize(horizontal, 1));
-        QCOMPARE(rig.dialog.findChild<QLabel*>("verticalLine")->size(), QSize(1, vertical));
+        QCOMPARE(rig.dialog.findChild<QLabel*>("labelHorizontalLine")->size(), QSize(horizontal, 1));
+        QCOMPARE(rig.dialog.findChild<QLabel*>("labelVerticalLine")->size(), QSize(1, vertical));
     }
     // An unknown code changes nothing; hidden switches keep their state.
     UIGlobalConfig::instance()->setDeviceModel(0);
@@ -253,12 +253,12 @@ void TestRouteDialog::titleBarMadeOnce()
         QVERIFY(rig.dialog.windowFlags() & Qt::FramelessWindowHint);
     }
     DialogRouteSetting::initTitleBar(&rig.dialog, QStringLiteral("T"), 0, 0, 514, 300, styleDialog, true);
-    QCOMPARE(rig.dialog.findChildren<QLabel*>("titleLabel").size(), 1);
-    QCOMPARE(rig.dialog.findChildren<PushButtonTitle*>("closeButton").size(), 1);
-    auto* title = rig.dialog.findChild<QLabel*>("titleLabel");
+    QCOMPARE(rig.dialog.findChildren<QLabel*>("labelTitle").size(), 1);
+    QCOMPARE(rig.dialog.findChildren<PushButtonTitle*>("pushButtonClose").size(), 1);
+    auto* title = rig.dialog.findChild<QLabel*>("labelTitle");
     QCOMPARE(title->text(), QStringLiteral("T"));
     QCOMPARE(title->geometry(), QRect(0, 0, 514, 37));
-    QCOMPARE(rig.dialog.findChild<PushButtonTitle*>("closeButton")->geometry(), QRect(478, 9, 27, 22));
+    QCOMPARE(rig.dialog.findChild<PushButtonTitle*>("pushButtonClose")->geometry(), QRect(478, 9, 27, 22));
     QCOMPARE(rig.dialog.styleSheet(), styleDialog);
 }
 
@@ -277,7 +277,7 @@ void TestRouteDialog::modalRunAndClose()
                 return;
             ran = true;
             QTest::mouseClick(routeSwitch(*modal, 5, 7), Qt::LeftButton);
-            QTest::mouseClick(modal->findChild<PushButtonTitle*>("closeButton"), Qt::LeftButton);
+            QTest::mouseClick(modal->findChild<PushButtonTitle*>("pushButtonClose"), Qt::LeftButton);
         });
         QCOMPARE(rig.dialog.exec(), 0);
         QVERIFY(ran);
