@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include "PushButtonEQ.h"
+
 PushButtonCar::PushButtonCar(QWidget* parent)
     : PushButton(parent)
 {
@@ -45,16 +47,8 @@ void PushButtonCar::mouseMoveEvent(QMouseEvent* event)
     if (!m_dragging)
         return;
     const QPoint global = event->globalPos();
-    int newY = global.y() - m_grabY;
-    if (newY < m_minY)
-        newY = m_minY;
-    if (newY > m_maxY)
-        newY = m_maxY;
-    int newX = global.x() - m_grabX;
-    if (newX < m_minX)
-        newX = m_minX;
-    if (newX > m_maxX)
-        newX = m_maxX;
+    const int newY = clampDrag(global.y() - m_grabY, m_minY, m_maxY);
+    const int newX = clampDrag(global.x() - m_grabX, m_minX, m_maxX);
     move(newX, newY);
     emit evt_buttonMoved(newX + width() / 2, newY + height() / 2);
 }

@@ -1,5 +1,6 @@
-// Helpers of the car-panel and dialog tests: reading delay records, typing
-// into a field, dragging the pad's point with real mouse events.
+// Helpers of the car-panel and dialog tests: a car panel with a sink for its
+// records, reading delay records, typing into a field, dragging the pad's
+// point with real mouse events.
 #pragma once
 
 #include <QApplication>
@@ -11,7 +12,10 @@
 
 #include "DeviceRecords.h"
 #include "GlobalConstants.h"
+#include "LineEdit.h"
+#include "PushButtonChoose.h"
 #include "RecordSink.h"
+#include "WidgetCar.h"
 
 // Delay step as the panel uses it (a float widened to double).
 inline double delayStep()
@@ -64,3 +68,16 @@ inline void dragBy(QWidget* button, int dx, int dy, int steps = 1)
                   Qt::LeftButton);
     sendMouse(button, QEvent::MouseButtonRelease, start + QPoint(dx, dy), Qt::LeftButton, Qt::NoButton);
 }
+
+// A car panel whose records go to a sink.
+struct CarRig {
+    WidgetCar car;
+    RecordSink sink;
+    CarRig() { QObject::connect(&car, &Widget::evt_dataChanged, &sink, &RecordSink::onData); }
+    LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("editDelay%1").arg(ch)); }
+    PushButtonChoose* dot(int ch)
+    {
+        return car.findChild<PushButtonChoose*>(QStringLiteral("pushButtonCarChannel%1").arg(ch));
+    }
+    PushButtonChoose* unitButton(const char* name) { return car.findChild<PushButtonChoose*>(name); }
+};

@@ -46,17 +46,7 @@ private slots:
     void delayResetWritesNothing();
 
 private:
-    struct Rig {
-        WidgetCar car;
-        RecordSink sink;
-        Rig() { QObject::connect(&car, &Widget::evt_dataChanged, &sink, &RecordSink::onData); }
-        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("editDelay%1").arg(ch)); }
-        PushButtonChoose* dot(int ch)
-        {
-            return car.findChild<PushButtonChoose*>(QStringLiteral("pushButtonCarChannel%1").arg(ch));
-        }
-        PushButtonChoose* unitButton(const char* name) { return car.findChild<PushButtonChoose*>(name); }
-    };
+    using Rig = CarRig;
 };
 
 void TestCarDelays::initTestCase()

@@ -55,14 +55,11 @@ private slots:
     void repaintWritesNothing();
 
 private:
-    struct Rig {
-        WidgetCar car;
-        RecordSink sink;
+    struct Rig : CarRig {
         WidgetDelayPic* pad = nullptr;
         PushButtonCar* point = nullptr;
         Rig()
         {
-            QObject::connect(&car, &Widget::evt_dataChanged, &sink, &RecordSink::onData);
             pad = car.findChild<WidgetDelayPic*>(QStringLiteral("widgetDelayPic"));
             point = car.findChild<PushButtonCar*>(QStringLiteral("pushButtonCar"));
         }
@@ -75,7 +72,6 @@ private:
             car.on_delayChanged(1);
             return pad->isVisible();
         }
-        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("editDelay%1").arg(ch)); }
         // The delays written since the last clear, by channel (latest wins).
         QMap<int, float> written() const
         {

@@ -17,12 +17,7 @@ private slots:
     void everyStepMovesOneDeviceStep();
 
 private:
-    struct Rig {
-        WidgetCar car;
-        RecordSink sink;
-        Rig() { QObject::connect(&car, &Widget::evt_dataChanged, &sink, &RecordSink::onData); }
-        LineEditNum* editor(int ch) { return car.findChild<LineEditNum*>(QStringLiteral("editDelay%1").arg(ch)); }
-    };
+    using Rig = CarRig;
 };
 
 void TestCarSteps::initTestCase()
