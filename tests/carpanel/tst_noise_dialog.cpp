@@ -36,7 +36,8 @@ private:
     static Parts parts(DialogNoise& dialog)
     {
         return {dialog.findChild<PushButtonSwitchText*>("switchNoiseGate"),
-                dialog.findChild<PushButtonSystem*>("pushButtonNoiseAuto"), dialog.findChild<QLabel*>("labelNoiseHint")};
+                dialog.findChild<PushButtonSystem*>("pushButtonNoiseAuto"),
+                dialog.findChild<QLabel*>("labelNoiseHint")};
     }
 };
 

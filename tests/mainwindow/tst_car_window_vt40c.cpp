@@ -1,0 +1,20 @@
+// Delays, the delay pad, the channel dots and routing inside the real window
+// against the simulated VT40C (seven outputs, six inputs).
+#include "CarWindowRig.h"
+
+class tst_car_window_vt40c : public QObject {
+    Q_OBJECT
+    carwindow::CarWindowChecks checks{DEVICE_MODEL_VT40C};
+
+private slots:
+    void initTestCase() { checks.start(); }
+    void readOut() { checks.readOut(); }
+    void typedDelays() { checks.typedDelays(); }
+    void routing() { checks.routing(); }
+    void delayPad() { checks.delayPad(); }
+    void channelChoice() { checks.channelChoice(); }
+    void cleanupTestCase() { checks.stop(); }
+};
+
+QTEST_MAIN(tst_car_window_vt40c)
+#include "tst_car_window_vt40c.moc"
