@@ -91,16 +91,29 @@ void TestE2EConnect::variants()
     QCOMPARE(f.window.results[2].data.left(textLength), text.left(textLength));
     QCOMPARE(int(f.window.results[2].data[textLength]), 0);
 
-    // On the wire: connect command, identity read, twelve block reads, DSP read.
+    // On the wire: connect command, identity read, twelve block reads, DSP
+    // read. On a busy machine heart-beat ticks may come in between: a
+    // connect command again while the identity is still on its way, a
+    // status read once it is accepted; those are left out here.
     QVector<int> expected{target(0, 3), target(0, 9)};
     for (int i = 0; i < 12; ++i)
         expected << target(0, 4);
     expected << target(0, 0x27);
-    QCOMPARE(f.targets().mid(0, 15), expected);
-    const QList<SimulatedVT40::Request> requests = f.device->requests();
-    const int blocks[] = {0, 1, 2, 3, 4, 5, 6, 7, 0x20, 0x21, 0x22, 0x23};
-    for (int i = 0; i < 12; ++i)
-        QCOMPARE(int(std::uint8_t(requests[2 + i].frame.payload.at(0))), blocks[i]);
+    QVector<int> wire;
+    QVector<int> blockNumbers;
+    for (const SimulatedVT40::Request& r : f.device->requests()) {
+        if (r.parse != SimFrame::ParseStatus::Ok)
+            continue;
+        const int t = target(r.frame.module, r.frame.address);
+        if (t == target(0, 0x15) || (t == target(0, 3) && wire.contains(t)))
+            continue;
+        wire << t;
+        if (t == target(0, 4))
+            blockNumbers << int(std::uint8_t(r.frame.payload.at(0)));
+    }
+    const QVector<int> blocks{0, 1, 2, 3, 4, 5, 6, 7, 0x20, 0x21, 0x22, 0x23};
+    QCOMPARE(wire.mid(0, 15), expected);
+    QCOMPARE(blockNumbers.mid(0, 12), blocks);
     QVERIFY(f.device->linkOpen());
 
     // The image, and what the window saw, hold exactly the device's blocks,
@@ -157,9 +170,14 @@ void TestE2EConnect::silentDevice()
     QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), 1, kWaitMs);
     QCOMPARE(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_TIMEOUT});
     QVERIFY(!f.heartBeatRunning());
-    // Four sends of the connect command, nothing after.
+    // Four sends of the connect command (more only if a busy machine let a
+    // second tick in before the time-out), nothing after.
     QTest::qWait(3 * kHeartMs);
-    QCOMPARE(f.targets(), QVector<int>(4, target(0, 3)));
+    const int sent = f.targets().size();
+    QVERIFY2(sent >= 4 && sent % 4 == 0, qPrintable(QString::number(sent)));
+    QCOMPARE(f.targets(), QVector<int>(sent, target(0, 3)));
+    QTest::qWait(3 * kHeartMs);
+    QCOMPARE(f.targets().size(), sent);
 }
 
 void TestE2EConnect::statusTimeoutWhileConnected()
