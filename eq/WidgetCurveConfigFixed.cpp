@@ -37,9 +37,7 @@ WidgetCurveConfigFixed::WidgetCurveConfigFixed(int firstBandId, int channel, con
 {
     widgetNum = channel;
     for (int k = 1; k <= BAND_COUNT; ++k) {
-        auto* item = new WidgetCurveConfigItem(firstBandId + k - 1, channel, this);
-        item->setObjectName(QStringLiteral("band%1").arg(k));
-        m_items.insert(k, item);
+        m_items.insert(k, new WidgetCurveConfigItem(firstBandId + k - 1, channel, this));
     }
     qDebug() << "界面ID " << channel;
 
@@ -49,8 +47,9 @@ WidgetCurveConfigFixed::WidgetCurveConfigFixed(int firstBandId, int channel, con
     for (int k = 1; k <= BAND_COUNT; ++k) {
         if (curve)
             curve->registerPoint(k, POINT_KIND_BAND);
+        // The editors' looks come from the panel's one sheet (below), as in the live band panel.
         WidgetCurveConfigItem::initItem(m_items.value(k), k, bandHz[k - 1], BAND_Q, bandX[k - 1], 0, 30, 168,
-                                        styleSlider_vertical, styleLineEditSystemPass, styleSlider_vertical_on);
+                                        QString(), QString(), styleSlider_vertical_on, QString());
     }
     // Connected after set-up: what the editors announced there reached nobody.
     for (WidgetCurveConfigItem* item : qAsConst(m_items)) {
@@ -78,7 +77,8 @@ WidgetCurveConfigFixed::WidgetCurveConfigFixed(int firstBandId, int channel, con
         Label::initLabel(m_titles[i], text(kTitleTexts[i]), 6, layout.titleY[i], kTitleWidth[i], 14,
                          *layout.titleStyle);
     }
-    setStyle(styleWidgetCurveConfig);
+    setStyle(styleWidgetCurveConfig + QLatin1Char('\n')
+             + WidgetCurveConfigItem::bandEditorSheet(styleSlider_vertical, styleLineEditSystemPass, styleLabel));
     resize(998, 168);
 
     UIGlobalConfig* ui = UIGlobalConfig::instance();

@@ -24,6 +24,8 @@ public:
     static const float bandHz[BAND_COUNT];
     static const int bandX[BAND_COUNT];
 
+    ~WidgetCurveConfigFixed() override;
+
     void updateFromCurve();
     void setBalance(bool flag);
     // Entries of 14 bytes {byte, byte, float Hz, float, float}; how the two
@@ -61,7 +63,6 @@ protected:
         int focusBands;            // bands handed to the page's arrow-key order
     };
     WidgetCurveConfigFixed(int firstBandId, int channel, const Layout& layout, QWidget* parent);
-    ~WidgetCurveConfigFixed() override;
 
     QString text(const char* source) const;
     // Stores the band's values (non-finite ones keep what the band holds),

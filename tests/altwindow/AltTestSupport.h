@@ -70,6 +70,17 @@ inline void whenModal(std::function<void(QDialog*)> answer)
     });
 }
 
+// A 14-byte channel mask from its seven 16-bit words, little-endian.
+inline QByteArray maskBytes(std::initializer_list<int> words)
+{
+    QByteArray out;
+    for (int w : words) {
+        out.append(char(w & 0xFF));
+        out.append(char((w >> 8) & 0xFF));
+    }
+    return out;
+}
+
 inline float floatAt(const RequestData* r, int offset = 0)
 {
     return getValue<float>(r->data + offset);

@@ -12,16 +12,6 @@
 
 namespace {
 
-QByteArray maskBytes(std::initializer_list<int> words)
-{
-    QByteArray out;
-    for (int w : words) {
-        out.append(char(w & 0xFF));
-        out.append(char((w >> 8) & 0xFF));
-    }
-    return out;
-}
-
 const QByteArray kIdentity = maskBytes({0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40});
 
 }  // namespace

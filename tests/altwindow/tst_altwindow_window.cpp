@@ -22,16 +22,6 @@
 
 namespace {
 
-QByteArray maskBytes(std::initializer_list<int> words)
-{
-    QByteArray out;
-    for (int w : words) {
-        out.append(char(w & 0xFF));
-        out.append(char((w >> 8) & 0xFF));
-    }
-    return out;
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
