@@ -5,10 +5,13 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QAction>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "DialogRouteSetting.h"
@@ -17,6 +20,8 @@
 #include "PushButtonCar.h"
 #include "PushButtonChoose.h"
 #include "PushButtonSwitch.h"
+#include "DialogNoise.h"
+#include "WidgetTitle.h"
 #include "WidgetCar.h"
 #include "WidgetDelayPic.h"
 #include "WidgetTop.h"
@@ -28,6 +33,10 @@ const float DEVICE_DELAYS[OUTPUT_CHANNEL_COUNT] = {0.5f, 1.0f, 2.5f, 4.991f, 7.5
 const std::uint8_t DEVICE_MASKS[OUTPUT_CHANNEL_COUNT] = {0x01, 0x03, 0x0C, 0x30, 0x21, 0x00, 0x03};
 constexpr int DELAY_OFFSET = 7;  // channel block byte of the delay
 constexpr int UNIT_OFFSET = 35;  // system block byte of the delay unit
+constexpr int NOISE_THRESHOLD_OFFSET = 54;  // system block: noise threshold (float)
+constexpr int NOISE_GATE_OFFSET = 77;       // system block: noise gate, 0 on, 1 off
+const float DEVICE_NOISE_THRESHOLD = -42.5f;
+constexpr int HEART_MS = 500;
 // Longest wait for the device side, generous for a machine under load.
 constexpr int WAIT_MS = 20000;
 
@@ -63,6 +72,28 @@ inline void typeValue(QWidget* field, const QString& text)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+// Runs `act` (which opens a modal dialog of type T) and, once the dialog is
+// up, `inside` on it; `inside` must close it. False when no dialog came.
+template <typename T>
+bool withModal(const std::function<void()>& act, const std::function<void(T*)>& inside, int withinMs = 20000)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            seen = true;
+            inside(modal);
+        }
+    });
+    poll.start();
+    act();
+    (void)QTest::qWaitFor([&] { return seen; }, withinMs);
+    poll.stop();
+    return seen;
+}
+
 inline const char* const ROWS[] = {"INA", "INB", "INC", "IND", "INE", "INF"};
 
 inline SimulatedVT40::Variant variantOf(int model)
@@ -72,7 +103,9 @@ inline SimulatedVT40::Variant variantOf(int model)
 }
 
 struct CarWindowRig : MainWindowRig {
-    explicit CarWindowRig(int model) : MainWindowRig(variantOf(model))
+    // A slower heart-beat than the fixture's default leaves the machine to
+    // the window and the device (the status read-out is not under test).
+    explicit CarWindowRig(int model) : MainWindowRig(variantOf(model), true, HEART_MS)
     {
         for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
             QByteArray b = device().block(ch);
@@ -82,11 +115,18 @@ struct CarWindowRig : MainWindowRig {
         }
         QByteArray system = device().block(0);
         system[UNIT_OFFSET] = char(UNIT_CM);
+        system.replace(NOISE_THRESHOLD_OFFSET, 4, floatBytes(DEVICE_NOISE_THRESHOLD));
+        system[NOISE_GATE_OFFSET] = char(DialogNoise::NOISE_GATE_OFF);
         device().setBlock(0, system);
     }
     WidgetCar* car() { return find<WidgetCar>(QStringLiteral("widgetCar")); }
     LineEditNum* editor(int ch) { return find<LineEditNum>(QStringLiteral("editDelay%1").arg(ch)); }
-    DialogRouteSetting* route() { return find<DialogRouteSetting>(QStringLiteral("dialogRouteSetting")); }
+    // The title bar's routing matrix, made once with the title bar.
+    DialogRouteSetting* route()
+    {
+        auto* title = window().findChild<WidgetTitle*>();
+        return title ? title->routeDialog() : nullptr;
+    }
     PushButtonSwitch* routeSwitch(int row, int ch)
     {
         return route()->findChild<PushButtonSwitch*>(
@@ -211,33 +251,54 @@ public:
         QCOMPARE(m_rig->car()->storedDelay(last), WidgetCar::roundToStep(9.982f));
     }
 
-    // Routing clicks reach the device byte for byte; a read-out shows the
-    // device's masks again without writing.
+    // Routing clicks in the dialog opened from the title bar reach the device
+    // byte for byte; a read-out shows the device's masks again without
+    // writing.
     void routing()
     {
         QVERIFY(m_rig);
         m_rig->device().clearRequests();
-        // INC on in CH1: mask 0x05 to module 1, address 0.
-        QTest::mouseClick(m_rig->routeSwitch(2, 1), Qt::LeftButton);
+        const bool sixInputs = m_model == DEVICE_MODEL_VT40C;
+        const bool seventh = m_model != DEVICE_MODEL_VT40B;
+        auto clickButton = [this] {
+            QTest::mouseClick(m_rig->find<QWidget>(QStringLiteral("buttonRoute")), Qt::LeftButton);
+        };
+        bool shownAsModel = false;
+        QVERIFY(withModal<DialogRouteSetting>(clickButton, [&](DialogRouteSetting* dialog) {
+            shownAsModel = m_rig->routeSwitch(0, 7)->isVisible() == seventh
+                        && m_rig->routeSwitch(5, 1)->isVisible() == sixInputs
+                        && m_rig->routeSwitch(3, 6)->isVisible();
+            // INC on in CH1; the last inputs of CH2 off (0x02, then 0x00).
+            QTest::mouseClick(m_rig->routeSwitch(2, 1), Qt::LeftButton);
+            QTest::mouseClick(m_rig->routeSwitch(0, 2), Qt::LeftButton);
+            QTest::mouseClick(m_rig->routeSwitch(1, 2), Qt::LeftButton);
+            // CH7/8 shown: INB off leaves INA.
+            if (seventh)
+                QTest::mouseClick(m_rig->routeSwitch(1, 7), Qt::LeftButton);
+            // INF of CH4 (on from the device) off.
+            if (sixInputs)
+                QTest::mouseClick(m_rig->routeSwitch(5, 4), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+        }));
+        QVERIFY(shownAsModel);
+        QVERIFY(!m_rig->route()->isVisible());
+        QCOMPARE(m_rig->route()->findChildren<QLabel*>(QStringLiteral("labelTitle")).size(), 1);
+
         QVERIFY(m_rig->received(QStringLiteral("e0 a2 05 00 b7 01 00 05 9d")));
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->blockByte(1, 0), 0x05, WAIT_MS);
-        // The last inputs of CH2 off: 0x02, then 0x00.
-        QTest::mouseClick(m_rig->routeSwitch(0, 2), Qt::LeftButton);
-        QTest::mouseClick(m_rig->routeSwitch(1, 2), Qt::LeftButton);
         QVERIFY(m_rig->received(QStringLiteral("e0 a2 05 00 b7 02 00 00 99")));
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->blockByte(2, 0), 0x00, WAIT_MS);
-        if (m_model != DEVICE_MODEL_VT40B) {
-            // CH7/8 shown: INB off leaves INA.
-            QTest::mouseClick(m_rig->routeSwitch(1, 7), Qt::LeftButton);
+        if (seventh) {
             QVERIFY(m_rig->received(QStringLiteral("e0 a2 05 00 b7 07 00 01 9f")));
             QTRY_COMPARE_WITH_TIMEOUT(m_rig->blockByte(7, 0), 0x01, WAIT_MS);
         }
-        if (m_model == DEVICE_MODEL_VT40C) {
-            // INF of CH4 (on from the device) off.
-            QTest::mouseClick(m_rig->routeSwitch(5, 4), Qt::LeftButton);
+        if (sixInputs) {
             QVERIFY(m_rig->received(QStringLiteral("e0 a2 05 00 b7 04 00 10 ab")));
             QTRY_COMPARE_WITH_TIMEOUT(m_rig->blockByte(4, 0), 0x10, WAIT_MS);
         }
+        // Closing undid nothing, and the dialog keeps its state for the next opening.
+        QCOMPARE(int(m_rig->route()->getMask(1)), 0x05);
+
         // A device read-out shows the device's masks again, without writing.
         const std::uint8_t ch1 = m_rig->route()->getMask(1);
         m_rig->device().clearRequests();
@@ -342,6 +403,54 @@ public:
         for (int ch = 1; ch <= 7; ++ch)
             QCOMPARE(m_rig->find<PushButtonChoose>(QStringLiteral("pushButtonCarChannel%1").arg(ch))->isSelected(),
                      ch == last);
+    }
+
+    // The noise gate from the Options menu: the dialog opens with the
+    // device's switch value, a toggle writes AttributeId 41 (0 on, 1 off),
+    // the automatic setting reads the threshold and writes back what it read.
+    void noiseGate()
+    {
+        QVERIFY(m_rig);
+        auto* action = m_rig->window().findChild<QAction*>(QStringLiteral("actionNoiseGate"));
+        QVERIFY(action);
+        // The automatic setting waits for the threshold it reads; a machine
+        // under load gets more than the second the tool waits.
+        m_rig->window().findChild<WidgetTitle*>()->setNoiseAutoWait(4000);
+        m_rig->device().clearRequests();
+        bool openedOff = false;
+        bool autoEnabledWhenOn = false;
+        QVERIFY(withModal<DialogNoise>([action] { action->trigger(); }, [&](DialogNoise* dialog) {
+            auto* gate = dialog->findChild<PushButtonSwitchText*>(QStringLiteral("switchNoiseGate"));
+            auto* autoButton = dialog->findChild<QWidget*>(QStringLiteral("pushButtonNoiseAuto"));
+            openedOff = gate->value() == DialogNoise::NOISE_GATE_OFF && !autoButton->isEnabled();
+            QTest::mouseClick(gate, Qt::LeftButton);
+            autoEnabledWhenOn = autoButton->isEnabled();
+            QTest::mouseClick(autoButton, Qt::LeftButton);
+            QTest::mouseClick(gate, Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+        }));
+        QVERIFY(openedOff);
+        QVERIFY(autoEnabledWhenOn);
+        QVERIFY(m_rig->received(QStringLiteral("e0 a2 05 00 b7 00 29 00 c0")));
+        QVERIFY(m_rig->received(QStringLiteral("e0 a2 08 00 b7 00 12 00 00 2a c2 95")));
+        QVERIFY(m_rig->received(QStringLiteral("e0 a2 05 00 b7 00 29 01 c1")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->blockByte(0, NOISE_GATE_OFFSET), int(DialogNoise::NOISE_GATE_OFF), WAIT_MS);
+        QCOMPARE(m_rig->blockFloat(0, NOISE_THRESHOLD_OFFSET), DEVICE_NOISE_THRESHOLD);
+        // The order in which they went: on, threshold, off.
+        const QStringList frames = m_rig->writeFrames();
+        QVERIFY(frames.indexOf(QStringLiteral("e0 a2 05 00 b7 00 29 00 c0"))
+                < frames.indexOf(QStringLiteral("e0 a2 08 00 b7 00 12 00 00 2a c2 95")));
+        QVERIFY(frames.indexOf(QStringLiteral("e0 a2 08 00 b7 00 12 00 00 2a c2 95"))
+                < frames.indexOf(QStringLiteral("e0 a2 05 00 b7 00 29 01 c1")));
+
+        // Opened again: the last value written (off).
+        bool reopenedOff = false;
+        QVERIFY(withModal<DialogNoise>([action] { action->trigger(); }, [&](DialogNoise* dialog) {
+            auto* gate = dialog->findChild<PushButtonSwitchText*>(QStringLiteral("switchNoiseGate"));
+            reopenedOff = gate->value() == DialogNoise::NOISE_GATE_OFF;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }));
+        QVERIFY(reopenedOff);
     }
 
 private:

@@ -1,5 +1,5 @@
-// Delays, the delay pad, the channel dots and routing inside the real window
-// against the simulated VT40B (six outputs, four inputs).
+// Delays, the delay pad, the channel dots, routing and the noise gate inside
+// the real window against the simulated VT40B (six outputs, four inputs).
 #include "CarWindowRig.h"
 
 class tst_car_window_vt40b : public QObject {
@@ -13,6 +13,7 @@ private slots:
     void routing() { checks.routing(); }
     void delayPad() { checks.delayPad(); }
     void channelChoice() { checks.channelChoice(); }
+    void noiseGate() { checks.noiseGate(); }
     void cleanupTestCase() { checks.stop(); }
 };
 
