@@ -117,6 +117,13 @@ bool VirtualDeviceDW510Executor::handleVersionAnswer(SystemRequest* request, con
         qDebug() << "版本号" << "answer while not connecting, ignored";
         return true;
     }
+    // The connect command repeats at every tick until the identity is
+    // accepted, so a second identity read can be on its way: its answer
+    // must not start a second read-out over what the user edits meanwhile.
+    if (verified) {
+        qDebug() << "版本号" << "answer after the link was verified, ignored";
+        return true;
+    }
 
     for (const KnownIdentity& known : kKnownIdentities) {
         if (std::memcmp(text, known.prefix, IDENTITY_PREFIX_SIZE) != 0)

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "E2EDeviceFixture.h"
+#include "SimFrame.h"
 #include "TestWaits.h"
 
 class TestE2EConnect : public QObject {
@@ -11,6 +12,7 @@ private slots:
     void variants_data();
     void variants();
     void wrongIdentity();
+    void repeatedConnectReadsOutOnce();
     void silentDevice();
     void statusTimeoutWhileConnected();
     void deviceRemovedWhileConnected();
@@ -159,6 +161,31 @@ void TestE2EConnect::wrongIdentity()
     QTest::qWait(3 * kHeartMs);
     QCOMPARE(f.device->requestCount(), sent);
     QCOMPARE(f.window.results.size(), 1);
+}
+
+// The connect command repeats at every tick until the identity is accepted:
+// with ticks shorter than an identity round trip two identity reads are on
+// their way, and only the first answer may start a read-out.
+void TestE2EConnect::repeatedConnectReadsOutOnce()
+{
+    E2EDeviceFixture f(SimulatedVT40::VT40B);
+    f.manager->setHeartInterval(10);
+    f.manager->setLimitInterval(20);
+    f.device->setAnswerDelay(30);
+    f.connectDevice();
+    QTRY_VERIFY_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable) >= 1, kWaitMs);
+    int identityReads = 0;
+    for (const SimulatedVT40::Request& r : f.device->requests())
+        identityReads += r.parse == SimFrame::ParseStatus::Ok && r.frame.command == SimFrame::kCmdRead
+            && r.frame.module == 0 && r.frame.address == System_Version;
+    QVERIFY2(identityReads >= 2, "the identity was read only once: the case is not produced");
+    QTest::qWait(500);
+    QCOMPARE(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_OK});
+    QCOMPARE(f.window.countUpdates(DW510_System_DSPEnable), 1);
+    int block0 = 0;
+    for (const auto& u : f.window.updates)
+        block0 += u.id == System_Read_Module && u.block == 0;
+    QCOMPARE(block0, 1);
 }
 
 void TestE2EConnect::silentDevice()
