@@ -204,8 +204,8 @@ void tst_bottom_window::selectionFocusAndDsp()
     // A strip's name button and a channel of the car picture select the page.
     QTest::mouseClick(find<PushButtonChannel>(QStringLiteral("pushButtonChannel3")), Qt::LeftButton);
     QCOMPARE(w.currentPage(), w.page(3));
-    QVERIFY(find<PushButtonChoose>(QStringLiteral("channelCH3"))->isSelected());
-    QTest::mouseClick(find<PushButtonChoose>(QStringLiteral("channelCH4")), Qt::LeftButton);
+    QVERIFY(find<PushButtonChoose>(QStringLiteral("pushButtonCarChannel3"))->isSelected());
+    QTest::mouseClick(find<PushButtonChoose>(QStringLiteral("pushButtonCarChannel4")), Qt::LeftButton);
     QCOMPARE(w.currentPage(), w.page(4));
     QCOMPARE(channel()->currentChannel(), 4);
     QCOMPARE(channel()->item(4)->nameButton()->look(), PushButtonChannel::LookOn);
