@@ -13,6 +13,7 @@
 
 #include "Dialog.h"
 #include "DialogNoise.h"
+#include "DialogUpgrade.h"
 #include "FileDialogs.h"
 
 // ---------------------------------------------------------------- language
@@ -79,8 +80,13 @@ void WidgetTitle::on_action_4()
 
 void WidgetTitle::on_action_5()
 {
-    // The upgrade dialog is wired in here once it exists.
     qDebug() << "固件升级";
+    // The dialog frames itself and connects its own cancel and close buttons.
+    QPointer<DialogUpgrade> dialog = new DialogUpgrade(this);
+    if (dialog->exec() == 0)
+        qDebug() << "取消";
+    if (dialog)
+        dialog->deleteLater();
 }
 
 void WidgetTitle::on_action_15()

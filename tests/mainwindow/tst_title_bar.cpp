@@ -18,6 +18,7 @@
 #include "Dialog.h"
 #include "DialogNoise.h"
 #include "DialogRouteSetting.h"
+#include "DialogUpgrade.h"
 #include "FileDialogs.h"
 #include "Label.h"
 #include "PushButton.h"
@@ -810,9 +811,18 @@ private slots:
         QVERIFY(rec.events.isEmpty());
     }
 
-    void firmwareUpgradeOpensNothingYet()
+    void firmwareUpgradeOpensTheDialog()
     {
+        bool shown = false;
+        whenModal([this, &shown](QDialog* dialog) {
+            QVERIFY(qobject_cast<DialogUpgrade*>(dialog));
+            QCOMPARE(dialog->parentWidget(), title);
+            QCOMPARE(dialog->size(), QSize(350, 140));
+            shown = true;
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
+        });
         action("actionFirmwareUpgrade")->trigger();
+        QVERIFY(shown);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QVERIFY(rec.events.isEmpty());
     }
