@@ -69,14 +69,20 @@ int bandAddress(int k)
 }
 
 
-// Until the band panel and the crossover editor register their curve points,
-// a page's graph has no handles to drag.
-bool panelsRegisterPoints()
+// Until the band panel registers its curve points, a page's graph has no
+// band handles to drag.
+bool bandPanelRegistersPoints()
 {
     QWidget host;
     auto* page = new WidgetTop(channelBase(7), 7, 15, &host);
-    return !page->curve()->m_painting->handles().isEmpty();
+    return page->curve()->m_painting->handle(1) != nullptr;
 }
+
+#define REQUIRE_BAND_PANEL()                                        \
+    do {                                                            \
+        if (!bandPanelRegistersPoints())                            \
+            QSKIP("the band panel registers no curve points yet");  \
+    } while (0)
 
 }  // namespace
 
@@ -86,12 +92,11 @@ class tst_eqgraph : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!panelsRegisterPoints())
-            QSKIP("the EQ panels register no curve points yet");
     }
 
     void bandDragReachesTheDevice()
     {
+        REQUIRE_BAND_PANEL();
         MainWindowRig rig;
         QVERIFY(connectAndSettle(rig));
         WidgetTop* page = rig.find<WidgetTop>("widgetTop1");
@@ -121,6 +126,7 @@ private slots:
 
     void qDragReachesTheDevice()
     {
+        REQUIRE_BAND_PANEL();
         MainWindowRig rig;
         QVERIFY(connectAndSettle(rig));
         WidgetTop* page = rig.find<WidgetTop>("widgetTop1");
@@ -143,6 +149,7 @@ private slots:
 
     void bandDraggedPastItsBounds()
     {
+        REQUIRE_BAND_PANEL();
         MainWindowRig rig;
         QVERIFY(connectAndSettle(rig));
         WidgetTop* page = rig.find<WidgetTop>("widgetTop1");
@@ -180,6 +187,7 @@ private slots:
 
     void graphicModeKeepsTheFrequency()
     {
+        REQUIRE_BAND_PANEL();
         MainWindowRig rig;
         QVERIFY(connectAndSettle(rig));
         WidgetTop* page = rig.find<WidgetTop>("widgetTop1");
