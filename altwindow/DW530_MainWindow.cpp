@@ -37,20 +37,6 @@ bool finite(float v)
     return std::isfinite(v);
 }
 
-// The band panel's bands from a mode record, band switches kept.
-// TEMPORARY until the band panel's updateBands lands.
-template <typename Panel>
-auto applyBands(Panel* panel, const std::uint8_t* bands, std::uint8_t bypass, int)
-    -> decltype(panel->updateBands(bands, bypass), void())
-{
-    panel->updateBands(bands, bypass);
-}
-template <typename Panel>
-void applyBands(Panel*, const std::uint8_t*, std::uint8_t, long)
-{
-    qDebug() << "band panel without updateBands: bands of the record not shown";
-}
-
 }  // namespace
 
 DW530_MainWindow::DW530_MainWindow(QWidget* parent) : Widget(parent)
@@ -201,7 +187,8 @@ void DW530_MainWindow::applyModeRecord(int n, const std::uint8_t* record)
 {
     using namespace ModeRecord2;
     WidgetTop* page = m_pages.value(n);
-    applyBands(page->curveConfig(), record + BANDS, record[BYPASS], 0);
+    // The record's bands, band switches kept.
+    page->curveConfig()->updateBands(record + BANDS, record[BYPASS]);
     // A crossover whose frequencies are no numbers is left as it is.
     if (finite(getValue<float>(record + HPF_FREQ)) && finite(getValue<float>(record + LPF_FREQ)))
         page->pass()->updateFromData(record + CROSSOVER);

@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QMetaMethod>
 
-#include <cmath>
 
 #include "CurveDataManager.h"
 #include "Dialog.h"
@@ -129,23 +128,7 @@ std::uint8_t WidgetCurveConfigFixed::peqPassValue() const
 
 void WidgetCurveConfigFixed::applyBand(int band, float hz, float gain, float q, const char* source)
 {
-    CurveDataManager* registry = CurveDataManager::instance();
-    CurveInfo kept{};
-    if (const CurveInfo* stored = registry->pointParams(widgetNum, band))
-        kept = *stored;
-    auto take = [&](float value, float old, const char* what) {
-        if (std::isfinite(value))
-            return value;
-        qDebug() << source << "band" << band << what << "is not a finite number; kept" << old;
-        return old;
-    };
-    CurveInfo info{};
-    info.kind = POINT_KIND_BAND;
-    info.filterType = FILTER_PEAKING;
-    info.freq = take(hz, kept.freq, "frequency");
-    info.gain = take(gain, kept.gain, "gain");
-    info.q = take(q, kept.q, "Q");
-    registry->updatePoint(widgetNum, band, info);
+    WidgetCurveConfigItem::storeBandValues(widgetNum, band, hz, gain, q, source);
     m_items.value(band)->on_CurveChanged(false);
     emit evt_ConfigChanged(band);
     emit evt_drawOnPainting();
@@ -193,9 +176,7 @@ void WidgetCurveConfigFixed::on_EQButtonClick(int num)
 void WidgetCurveConfigFixed::on_valuePEQPASSChanged()
 {
     const int value = m_passSwitch->value();
-    RequestData* record = newRequest(DATA_TYPE_U8, m_firstBandId - 1, CMD_WRITE);
-    record->data[0] = std::uint8_t(value);
-    send(record);
+    send(newEqBypassRequest(m_firstBandId - 1, value));
     qDebug() << "on_valuePEQPASSChanged" << value;
     emit evt_PEQPASSChanged(value);
 }
@@ -211,19 +192,15 @@ void WidgetCurveConfigFixed::on_valueReset()
 
 void WidgetCurveConfigFixed::on_resetCurrent()
 {
-    RequestData* reset = newRequest(DATA_TYPE_U8, System_EQ_Reset, CMD_WRITE);
-    reset->data[0] = std::uint8_t(widgetNum);
+    RequestData* reset = newEqResetRequest(static_cast<std::uint8_t>(widgetNum));
     qDebug() << "重置当前 = " << widgetNum;
     send(reset);
-    RequestData* read = newRequest(DATA_TYPE_U8, System_Read_Module, CMD_READ);
-    read->data[0] = std::uint8_t(widgetNum);
-    send(read);
+    send(newChannelReadRequest(widgetNum));
 }
 
 void WidgetCurveConfigFixed::on_resetAll()
 {
-    RequestData* reset = newRequest(DATA_TYPE_U8, System_EQ_Reset, CMD_WRITE);
-    reset->data[0] = EQ_RESET_ALL;
+    RequestData* reset = newEqResetRequest(EQ_RESET_ALL);
     qDebug() << "重置通道 = " << 255;
     send(reset);
     SystemData* readAll = newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL);

@@ -81,12 +81,16 @@ int DialogReset::showConfirm(QWidget* parent, const QString& title, const QStrin
 
 int DialogReset::showChoice(QWidget* parent, const QString& title, const QString& question,
                             const QString& firstText, const QString& secondText, const QString& cancelText,
-                            const std::function<void()>& onFirst, const std::function<void()>& onSecond)
+                            const std::function<void()>& onFirst, const std::function<void()>& onSecond,
+                            const QStringList& names)
 {
     auto* dialog = new DialogReset(parent);
     PushButtonSystem* first = dialogButton(dialog, firstText, 28, 130, 84, 26);
     PushButtonSystem* second = dialogButton(dialog, secondText, 115, 130, 84, 26);
     PushButtonSystem* cancel = dialogButton(dialog, cancelText, 202, 130, 84, 26);
+    QObject* named[4] = {dialog, first, second, cancel};
+    for (int i = 0; i < 4 && i < names.size(); ++i)
+        named[i]->setObjectName(names.at(i));
     connect(first, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(second, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

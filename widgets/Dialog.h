@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 #include "Label.h"
@@ -41,10 +42,13 @@ public:
                            const QString& warning = QString());
 
     // Three choices, 315 x 194: two choices that accept and then run their
-    // action (during the click, before exec returns), and Cancel.
+    // action (during the click, before exec returns), and Cancel. `names`,
+    // when given, are the object names of the dialog, the first, the second
+    // and the cancel button.
     static int showChoice(QWidget* parent, const QString& title, const QString& question,
                           const QString& firstText, const QString& secondText, const QString& cancelText,
-                          const std::function<void()>& onFirst, const std::function<void()>& onSecond);
+                          const std::function<void()>& onFirst, const std::function<void()>& onSecond,
+                          const QStringList& names = QStringList());
 
     Label* titleLabel = nullptr;
     PushButtonTitle* closeButton = nullptr;
