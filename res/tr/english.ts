@@ -933,7 +933,7 @@ Freq</translation>
     </message>
     <message>
         <source> 场景</source>
-        <translation> Sce</translation>
+        <translation> Scene</translation>
     </message>
     <message>
         <source>路由设置</source>
