@@ -170,6 +170,11 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
 
 DW510_MainWindow::~DW510_MainWindow()
 {
+    // A field that still has the keyboard would commit on losing it while
+    // the window is half destroyed; what it holds uncommitted is dropped.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        focused->blockSignals(true);
     for (const QPointer<DialogLogger>& logger : qAsConst(m_logWindows))
         delete logger.data();
 }
