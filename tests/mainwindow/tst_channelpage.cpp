@@ -83,21 +83,6 @@ struct PageWindow {
 };
 
 
-// Until the band panel registers its curve points, a page's graph has no
-// band handles to drag.
-bool bandPanelRegistersPoints()
-{
-    QWidget host;
-    auto* page = new WidgetTop(channelBase(7), 7, 15, &host);
-    return page->curve()->m_painting->handle(1) != nullptr;
-}
-
-#define REQUIRE_BAND_PANEL()                                        \
-    do {                                                            \
-        if (!bandPanelRegistersPoints())                            \
-            QSKIP("the band panel registers no curve points yet");  \
-    } while (0)
-
 }  // namespace
 
 class tst_channelpage : public QObject {
@@ -119,7 +104,6 @@ private slots:
 
     void wholePage()
     {
-        REQUIRE_BAND_PANEL();
         QFETCH(int, ch);
         QFETCH(int, bands);
         PageWindow w(ch, bands);
@@ -162,7 +146,6 @@ private slots:
 
     void focusListEndsWithCrossoverFields()
     {
-        REQUIRE_BAND_PANEL();
         PageWindow w(3, 31);
         const QList<QWidget*> page = UIGlobalConfig::instance()->focusPage(3);
         const QList<QWidget*> pass = w.page->pass()->getUIList();
@@ -189,7 +172,6 @@ private slots:
 
     void setBalance()
     {
-        REQUIRE_BAND_PANEL();
         // A page never shown follows as well.
         QWidget host;
         auto* page = new WidgetTop(channelBase(4), 4, 31, &host);
@@ -221,7 +203,6 @@ private slots:
 
     void showingRefreshesWithoutWriting()
     {
-        REQUIRE_BAND_PANEL();
         PageWindow w(5, 15);
         QVERIFY(QTest::qWaitForWindowExposed(&w.host));
         CurveDataManager* m = CurveDataManager::instance();
@@ -251,7 +232,6 @@ private slots:
 
     void bandDragWritesTheBand()
     {
-        REQUIRE_BAND_PANEL();
         PageWindow w(2, 31);
         QVERIFY(QTest::qWaitForWindowExposed(&w.host));
         CurveDataManager* m = CurveDataManager::instance();

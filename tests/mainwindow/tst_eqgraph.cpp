@@ -69,21 +69,6 @@ int bandAddress(int k)
 }
 
 
-// Until the band panel registers its curve points, a page's graph has no
-// band handles to drag.
-bool bandPanelRegistersPoints()
-{
-    QWidget host;
-    auto* page = new WidgetTop(channelBase(7), 7, 15, &host);
-    return page->curve()->m_painting->handle(1) != nullptr;
-}
-
-#define REQUIRE_BAND_PANEL()                                        \
-    do {                                                            \
-        if (!bandPanelRegistersPoints())                            \
-            QSKIP("the band panel registers no curve points yet");  \
-    } while (0)
-
 }  // namespace
 
 class tst_eqgraph : public QObject {
@@ -96,7 +81,6 @@ private slots:
 
     void bandDragReachesTheDevice()
     {
-        REQUIRE_BAND_PANEL();
         MainWindowRig rig;
         QVERIFY(connectAndSettle(rig));
         WidgetTop* page = rig.find<WidgetTop>("widgetTop1");
@@ -126,7 +110,6 @@ private slots:
 
     void qDragReachesTheDevice()
     {
-        REQUIRE_BAND_PANEL();
         MainWindowRig rig;
         QVERIFY(connectAndSettle(rig));
         WidgetTop* page = rig.find<WidgetTop>("widgetTop1");
@@ -149,7 +132,6 @@ private slots:
 
     void bandDraggedPastItsBounds()
     {
-        REQUIRE_BAND_PANEL();
         MainWindowRig rig;
         QVERIFY(connectAndSettle(rig));
         WidgetTop* page = rig.find<WidgetTop>("widgetTop1");
@@ -187,7 +169,6 @@ private slots:
 
     void graphicModeKeepsTheFrequency()
     {
-        REQUIRE_BAND_PANEL();
         MainWindowRig rig;
         QVERIFY(connectAndSettle(rig));
         WidgetTop* page = rig.find<WidgetTop>("widgetTop1");
