@@ -17,6 +17,13 @@ Startup::Startup(std::unique_ptr<HidBackend> hid)
     // elsewhere the system codec stays, so UTF-8 file names keep working.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
 #endif
+#ifdef Q_OS_UNIX
+    // Without TZ, glibc re-reads /etc/localtime on every time conversion, and
+    // the style sheets convert a resource time for each image of each control.
+    // The same zone, named once, is read once.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
     qRegisterMetaType<SystemRequest*>("SystemRequest*");
     loadStyleSheets();
 

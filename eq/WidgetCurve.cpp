@@ -44,7 +44,7 @@ void WidgetCurve::setBackground(const QImage& image)
     QPalette palette;
     palette.setBrush(QPalette::All, backgroundRole(), QBrush(pixmap));
     setPalette(palette);
-    repaint();
+    update();
 }
 
 void WidgetCurve::changeLogo()
@@ -53,7 +53,9 @@ void WidgetCurve::changeLogo()
                                       sizeof(EqBackgroundSlot));
     if (image.isNull()) {
         qDebug() << "changeLogo isNull";
-        image.load(QStringLiteral(":/res/img/VT40A_PC/EQ_bg.png"));
+        // Decoded once; every page shares the pixels.
+        static const QImage normal(QStringLiteral(":/res/img/VT40A_PC/EQ_bg.png"));
+        image = normal;
     } else {
         qDebug() << "changeLogo !isNull";
     }
@@ -62,5 +64,6 @@ void WidgetCurve::changeLogo()
 
 void WidgetCurve::setDefaultBackground()
 {
-    setBackground(QImage(QStringLiteral(":/res/img/VT40A_PC/bg_EQCurve.png")));
+    static const QImage normal(QStringLiteral(":/res/img/VT40A_PC/bg_EQCurve.png"));
+    setBackground(normal);
 }

@@ -114,6 +114,7 @@ WidgetPass::WidgetPass(int hpfAttributeId, int channel, QWidget* parent)
 {
     widgetNum = channel;
     qDebug() << "WidgetPass " << hpfAttributeId;
+    setStyleSheet(styleWidgetPass);  // before the children, so they are polished once
 
     CurveDataManager* curves = CurveDataManager::instance();
     if (CurveData* curve = curves->getCurveData(channel)) {
@@ -140,7 +141,6 @@ WidgetPass::WidgetPass(int hpfAttributeId, int channel, QWidget* parent)
     buildSection(false, 214);
 
     emit evt_drawOnPainting();
-    setStyleSheet(styleWidgetPass);
     resize(167, 404);
 }
 

@@ -84,6 +84,9 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("DW510_MainWindow"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("VT40"));
+    // The sheet goes on before the children: set afterwards, it would
+    // re-polish every control of the seven pages once more.
+    setStyleSheet(styleDW510);
 
     m_title = new WidgetTitle(this);
     m_title->setObjectName(QStringLiteral("widgetTitle"));
@@ -139,7 +142,6 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
         connect(m_bottom, &WidgetBottom::evt_funcModeChanged, page, &WidgetTop::evt_funcModeChanged);
 
     resize(1200, 700);
-    setStyleSheet(styleDW510);
     ui->setUiReady(true);
 
     m_bottom->m_connect->setConnectEnabled(false);

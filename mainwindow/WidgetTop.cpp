@@ -14,6 +14,7 @@
 WidgetTop::WidgetTop(int channelBase, int ch, int bandCount, QWidget* parent) : Widget(parent)
 {
     setObjectName(QStringLiteral("widgetTop%1").arg(ch));
+    setStyleSheet(styleWidgetTop);  // before the children, so they are polished once
 
     // The graph makes handles for the points both editors have registered,
     // so the model comes first and the graph last.
@@ -74,7 +75,6 @@ WidgetTop::WidgetTop(int channelBase, int ch, int bandCount, QWidget* parent) : 
     connect(this, &WidgetTop::evt_funcModeChanged, m_pass, &WidgetPass::on_funcModeChanged);
 
     resize(1184, 404);
-    setStyleSheet(styleWidgetTop);
 }
 
 void WidgetTop::showEvent(QShowEvent*)
