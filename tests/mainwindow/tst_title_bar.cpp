@@ -603,7 +603,7 @@ private slots:
                                 action("actionRecall")->text(), action("actionNoiseGate")->text()});
         };
         const QStringList chinese = texts();
-        const QStringList english({"Low Source", "High Source", " Opt", " Sce", "Route", "Input", " H/L Level",
+        const QStringList english({"Low Source", "High Source", " Opt", " Scene", "Route", "Input", " H/L Level",
                                    " Usb disk", "  Factory Reset", "  Load", "  Noise gate threshold"});
         child<Combobox>("comboLowSource")->setCurrentIndexSilent(2);
 
