@@ -48,7 +48,7 @@ void SimulatedBootloader::answer(const QByteArray& body)
         return;
     m_pending = body;
     m_hasPending = true;
-    m_pendingReadyAt = m_clock.elapsed() + m_answerDelay;
+    m_pendingReadyAt = m_clock.nsecsElapsed() + qint64(m_answerDelay) * 1000000;
 }
 
 bool SimulatedBootloader::outputReport(const std::uint8_t* data, int length)
@@ -129,7 +129,7 @@ bool SimulatedBootloader::inputReport(std::uint8_t* data, int length)
     if (!data || length < 1)
         return false;
     QMutexLocker lock(&m_mutex);
-    if (!m_hasPending || m_clock.elapsed() < m_pendingReadyAt)
+    if (!m_hasPending || m_clock.nsecsElapsed() < m_pendingReadyAt)
         return false;
     std::memset(data, 0, size_t(length));
     std::memcpy(data + 1, m_pending.constData(), size_t(qMin(length - 1, int(m_pending.size()))));

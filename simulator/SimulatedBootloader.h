@@ -111,6 +111,6 @@ private:
     int m_reportsSeen = 0;    // output reports since the last reset
     bool m_hasPending = false;
     QByteArray m_pending;
-    qint64 m_pendingReadyAt = 0;
+    qint64 m_pendingReadyAt = 0;  // ns on m_clock
     QElapsedTimer m_clock;
 };

@@ -269,7 +269,7 @@ bool SimulatedVT40::outputReport(const std::uint8_t* data, int length)
                 }
             }
             m_pending = shape(answer);
-            m_pendingReadyAt = m_clock.elapsed() + m_answerDelay;
+            m_pendingReadyAt = m_clock.nsecsElapsed() + qint64(m_answerDelay) * 1000000;
             m_hasPending = true;
         }
     }
@@ -283,7 +283,7 @@ bool SimulatedVT40::inputReport(std::uint8_t* data, int length)
     if (!data || length < 1)
         return false;
     QMutexLocker lock(&m_mutex);
-    if (!m_hasPending || m_clock.elapsed() < m_pendingReadyAt)
+    if (!m_hasPending || m_clock.nsecsElapsed() < m_pendingReadyAt)
         return false;
     std::memset(data, 0, size_t(length));
     std::memcpy(data + 1, m_pending.constData(), size_t(qMin(length - 1, int(m_pending.size()))));

@@ -157,7 +157,7 @@ private:
 
     bool m_hasPending = false;
     QByteArray m_pending;  // the input report after the id
-    qint64 m_pendingReadyAt = 0;
+    qint64 m_pendingReadyAt = 0;  // ns on m_clock
     QElapsedTimer m_clock;
 
     bool m_silent = false;
