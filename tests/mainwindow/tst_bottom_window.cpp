@@ -334,6 +334,7 @@ void tst_bottom_window::functionAndDelayModes()
     QList<QSignalSpy*> pages;
     for (int ch = 1; ch <= 7; ++ch)
         pages << new QSignalSpy(m_rig->window().page(ch), &WidgetTop::evt_funcModeChanged);
+    const int beforePresets = m_rig->parameterWrites().size();
     QTest::mouseClick(find<PushButtonSwitchText>(QStringLiteral("switchFuncMode")), Qt::LeftButton);
     for (QSignalSpy* spy : pages) {
         QCOMPARE(spy->count(), 1);
@@ -342,6 +343,16 @@ void tst_bottom_window::functionAndDelayModes()
     qDeleteAll(pages);
     QCOMPARE(find<PushButtonChannel>(QStringLiteral("pushButtonChannel7"))->text(), QStringLiteral("超低"));
     QCOMPARE(find<PushButtonChannel>(QStringLiteral("pushButtonChannel1"))->text(), QStringLiteral("前左高频"));
+
+    // The three-way crossover presets (both filters of the seven channels)
+    // reach the device first: they go out through the send limiter.
+    const auto crossoverWrites = [&] {
+        int n = 0;
+        for (const auto& r : m_rig->parameterWrites().mid(beforePresets))
+            n += r.frame.address == 5 || r.frame.address == 6;
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(crossoverWrites(), 14, kWaitMs);
 
     // The delay reset clears the delays in the window only.
     WidgetCar* car = m_rig->window().bottom()->m_car;
