@@ -11,6 +11,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTransform>
 #include <QtMath>
 
 namespace {
@@ -498,6 +499,57 @@ void CurveData::updateLabelCache(QPaintDevice *device, const QFont &font, const 
     });
 }
 
+namespace {
+
+// Points of the outline per strip, and how far (pixels) a strip's polyline
+// reaches past its columns so that caps and joins of its ends stay outside.
+constexpr int STRIP_POINTS = 32;
+constexpr double STRIP_MARGIN = 3.0;
+
+// The raster engine's time for one antialiased polyline grows with the square
+// of its length along a row. Each strip draws the part of the line that
+// reaches into its device columns and is clipped to them (within the plot's
+// clip): inside the clip the outline is the whole line's, so the pixels are
+// the same. Fractional device scales draw the line in one go.
+void strokeInStrips(QPainter &painter, const QPointF *points, int n, const QRect &plot)
+{
+    const QTransform t = painter.deviceTransform();
+    // Only whole device pixels per unit keep every strip edge on a pixel edge.
+    if (n < 2 * STRIP_POINTS || t.type() > QTransform::TxScale || t.m11() < 1 || t.m11() != std::floor(t.m11())
+        || t.dx() != std::floor(t.dx())) {
+        painter.drawPolyline(points, n);
+        return;
+    }
+    const qreal scale = t.m11();
+    const qreal dx = t.dx();
+    auto column = [&](int i) { return static_cast<qint64>(std::floor(points[i].x() * scale + dx)); };
+    const qreal margin = STRIP_MARGIN * scale;
+    // Rows well beyond the plot: the plot's clip sets them.
+    const qreal top = plot.top() - 8;
+    const qreal height = plot.height() + 16;
+    qint64 left = std::numeric_limits<int>::min() / 2;
+    int end = 0;
+    while (end < n - 1) {
+        // Device columns [left, right): up to the column of the strip's last point.
+        end = std::min(end + STRIP_POINTS, n - 1);
+        while (end < n - 1 && column(end) <= left)
+            ++end;
+        const qint64 right = end >= n - 1 ? std::numeric_limits<int>::max() / 2 : column(end);
+        int first = end;
+        while (first > 0 && points[first].x() * scale + dx > left - margin)
+            --first;
+        int last = end;
+        while (last < n - 1 && points[last].x() * scale + dx < right + margin)
+            ++last;
+        painter.setClipRect(plot);
+        painter.setClipRect(QRectF((left - dx) / scale, top, (right - left) / scale, height), Qt::IntersectClip);
+        painter.drawPolyline(points + first, last - first + 1);
+        left = right;
+    }
+}
+
+}  // namespace
+
 void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const QColor &fillColor, bool fill) const
 {
     if (!device)
@@ -522,10 +574,12 @@ void CurveData::drawCurve(QPaintDevice *device, const QColor &lineColor, const Q
     if (!painter.isActive())
         return;
     // The plot without its first and last two rows and its last column.
-    painter.setClipRect(QRect(QPoint(m_left, m_top + 1), QPoint(m_left + m_plotWidth - 1, m_top + m_plotHeight - 2)));
+    const QRect plot(QPoint(m_left, m_top + 1), QPoint(m_left + m_plotWidth - 1, m_top + m_plotHeight - 2));
+    painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(QBrush(lineColor), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawPolyline(points, n);
+    strokeInStrips(painter, points, n, plot);
+    painter.setClipRect(plot);
 
     if (fill) {
         // Down to one row above the -12 dB line, painted over the line. Its

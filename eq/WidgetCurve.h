@@ -26,6 +26,7 @@ signals:
     void evt_EQButtonClick(int num);
     void evt_CurvePFChanged(int num);
     void evt_ConfigChanged(int num);
+    void evt_ConfigBatch(bool open);
     void evt_ConfigPFChanged(int num);
     void evt_PEQPASSChanged(int value);
     void evt_ConfigLightChanged(int num, bool flag);

@@ -110,6 +110,7 @@ void WidgetCurveConfig::applyBand(int band, float hz, float gain, float q, const
 
 void WidgetCurveConfig::applyBlockBands(const std::uint8_t* bands, bool switchOn, std::uint8_t passThrough)
 {
+    emit evt_ConfigBatch(true);
     for (int k = 1; k <= m_bandCount; ++k) {
         // A hidden point takes no values: the band goes on first.
         if (switchOn)
@@ -118,6 +119,7 @@ void WidgetCurveConfig::applyBlockBands(const std::uint8_t* bands, bool switchOn
         applyBand(k, getValue<float>(e), peqGainFromCode(e[4]), peqQFromCode(e[5]),
                   switchOn ? "updateFromDevice" : "updateBands");
     }
+    emit evt_ConfigBatch(false);
     m_passSwitch->setValue(passThrough);
     emit evt_PEQPASSChanged(m_passSwitch->value());
     emit evt_ConfigChanged(ALL_BANDS_ID);
@@ -139,10 +141,12 @@ void WidgetCurveConfig::updateFromModeFile(const std::uint8_t* bands, std::uint8
 {
     if (!bands)
         return;
+    emit evt_ConfigBatch(true);
     for (int k = 1; k <= m_bandCount; ++k) {
         const std::uint8_t* e = bands + PEQ_BAND_MODE_ENTRY * (k - 1);
         applyBand(k, getValue<float>(e + 2), getValue<float>(e + 6), getValue<float>(e + 10), "updateFromModeFile");
     }
+    emit evt_ConfigBatch(false);
     m_passSwitch->setValue(passThrough);
     emit evt_ConfigChanged(ALL_BANDS_ID);
 }

@@ -45,6 +45,10 @@ public:
 signals:
     void evt_drawOnPainting();
     void evt_ConfigChanged(int num);
+    // Brackets the per-band evt_ConfigChanged of a whole-panel refresh: a
+    // listener may leave work that only the last band leaves visible to the
+    // close.
+    void evt_ConfigBatch(bool open);
     void evt_ConfigLightChanged(int num, bool flag);
     void evt_PEQPASSChanged(int value);
 

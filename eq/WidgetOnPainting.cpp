@@ -273,8 +273,24 @@ void WidgetOnPainting::on_ConfigChanged(int num)
     if (!handle || !info)
         return;
     handle->move(handleTopLeft(handle, m_curve->hzToX(info->freq), m_curve->dbToY(info->gain)));
-    if (m_infoGroup)
+    if (!m_infoGroup)
+        return;
+    if (m_batchOpen)
+        m_batchInfoHandle = handle;
+    else
         m_infoGroup->showAt(handle, true);
+}
+
+void WidgetOnPainting::on_ConfigBatch(bool open)
+{
+    m_batchOpen = open;
+    if (open) {
+        m_batchInfoHandle = nullptr;
+        return;
+    }
+    if (m_infoGroup && m_batchInfoHandle)
+        m_infoGroup->showAt(m_batchInfoHandle, true);
+    m_batchInfoHandle = nullptr;
 }
 
 void WidgetOnPainting::on_ConfigPFChanged(int num)

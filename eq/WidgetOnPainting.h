@@ -58,6 +58,9 @@ public slots:
     void on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q);
     void on_QButtonClick(EQPointInfo* pEQPointInfo);
     void on_ConfigChanged(int num);
+    // While open, band changes move their handles at once; the information
+    // group goes to the last changed band when the batch closes.
+    void on_ConfigBatch(bool open);
     void on_ConfigPFChanged(int num);
     void on_ConfigLightChanged(int num, bool flag);
     void on_PEQPASSChanged(int value);
@@ -83,6 +86,8 @@ private:
     QMap<int, PushButtonEQ*> m_handles;
     InfoShowGroup* m_infoGroup = nullptr;
     PushButtonEQ* m_currentHandle = nullptr;
+    bool m_batchOpen = false;
+    QPointer<PushButtonEQ> m_batchInfoHandle;
 };
 
 // Fills the six fields of a tick record.

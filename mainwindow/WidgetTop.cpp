@@ -56,6 +56,7 @@ WidgetTop::WidgetTop(int channelBase, int ch, int bandCount, QWidget* parent) : 
     connect(m_curve, &WidgetCurve::evt_CurvePFChanged, m_pass, &WidgetPass::on_CurvePFChanged);
     connect(m_curve, &WidgetCurve::evt_EQButtonClick, m_pass, &WidgetPass::on_EQButtonClick);
     connect(m_curveConfig, &WidgetCurveConfig::evt_ConfigChanged, m_curve, &WidgetCurve::evt_ConfigChanged);
+    connect(m_curveConfig, &WidgetCurveConfig::evt_ConfigBatch, m_curve, &WidgetCurve::evt_ConfigBatch);
     connect(m_curveConfig, &WidgetCurveConfig::evt_ConfigLightChanged, m_curve, &WidgetCurve::evt_ConfigLightChanged);
     connect(m_curveConfig, &WidgetCurveConfig::evt_PEQPASSChanged, m_curve, &WidgetCurve::evt_PEQPASSChanged);
     connect(m_pass, &WidgetPass::evt_ConfigPFChanged, m_curve, &WidgetCurve::evt_ConfigPFChanged);

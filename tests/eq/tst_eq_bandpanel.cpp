@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "CurveDataManager.h"
+#include "InfoShowGroup.h"
+#include "WidgetOnPainting.h"
 #include "DeviceRecords.h"
 #include "Dialog.h"
 #include "Label.h"
@@ -205,6 +207,25 @@ private slots:
     void showingKeepsAnOffBand();
     void handleClickFocusesGain();
 };
+
+// After a whole-panel fill: every band's handle at its point, the
+// information group hidden, left at the last band with that band's values.
+void checkGraphAfterFill(Page& p, int bands)
+{
+    WidgetOnPainting* graph = p.page->curve()->m_painting;
+    for (int k = 1; k <= bands; ++k) {
+        QWidget* handle = p.page->findChild<QWidget*>(QStringLiteral("eqHandle%1").arg(k));
+        QVERIFY(handle);
+        const CurveInfo info = p.point(k);
+        QCOMPARE(handle->pos(), QPoint(int(graph->curve()->hzToX(info.freq) - handle->width() / 2),
+                                       int(graph->curve()->dbToY(info.gain) - handle->height() / 2)));
+    }
+    InfoShowGroup* group = graph->infoGroup();
+    QVERIFY(!group->label()->isVisible());
+    QCOMPARE(group->currentHandle(), graph->handle(bands));
+    const CurveInfo last = p.point(bands);
+    QCOMPARE(group->label()->text(), InfoShowGroup::infoText(last.freq, last.gain, last.q));
+}
 
 void tst_eq_bandpanel::defaults_data()
 {
@@ -634,6 +655,7 @@ void tst_eq_bandpanel::blockFills()
     QCOMPARE(pass.last().at(0).toInt(), 1);
     QCOMPARE(int(p.panel->peqPassValue()), 1);
     QVERIFY(p.rec.writes.empty());
+    checkGraphAfterFill(p, bands);
     // A bypass byte other than 0 or 1 leaves the switch; the signal still comes.
     p.panel->updateFromDevice(bytes(block), 7);
     QCOMPARE(int(p.panel->peqPassValue()), 1);
@@ -722,6 +744,7 @@ void tst_eq_bandpanel::modeFileFills()
     QCOMPARE(pass.size(), 0);
     QCOMPARE(int(p.panel->peqPassValue()), 1);
     QVERIFY(p.rec.writes.empty());
+    checkGraphAfterFill(p, bands);
 }
 
 void tst_eq_bandpanel::codesInSinglePrecision()
