@@ -1,5 +1,7 @@
 #include "PushButtonChoose.h"
 
+#include "StyleSheetSwap.h"
+
 PushButtonChoose::PushButtonChoose(QWidget* parent) : PushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, &PushButtonChoose::on_click);
@@ -20,12 +22,12 @@ void PushButtonChoose::initChoose(PushButtonChoose* button, const QString& text,
 void PushButtonChoose::select()
 {
     m_selected = true;
-    setStyleSheet(m_styleSelected);
+    swapStyleSheet(this, m_styleSelected);
 }
 
 void PushButtonChoose::deselect()
 {
-    setStyleSheet(m_styleNormal);
+    swapStyleSheet(this, m_styleNormal);
     m_selected = false;
 }
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include "StyleSheetSwap.h"
+
 PushButtonSwitch::PushButtonSwitch(QWidget* parent) : PushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, &PushButtonSwitch::on_click);
@@ -26,7 +28,7 @@ void PushButtonSwitch::initSwitch(PushButtonSwitch* button, const QString& text,
 void PushButtonSwitch::showState(bool on)
 {
     m_state = on;
-    setStyleSheet(on ? m_styleOn : m_styleOff);
+    swapStyleSheet(this, on ? m_styleOn : m_styleOff);
 }
 
 void PushButtonSwitch::on_click()
@@ -90,14 +92,14 @@ void PushButtonSwitchText::initSwitchText(PushButtonSwitchText* button, const QS
 void PushButtonSwitchText::showTrue()
 {
     qDebug() << "m_trueValue";
-    setStyleSheet(m_styleTrue);
+    swapStyleSheet(this, m_styleTrue);
     setText(translated(m_textTrue));
 }
 
 void PushButtonSwitchText::showFalse()
 {
     qDebug() << "m_falseValue";
-    setStyleSheet(m_styleFalse);
+    swapStyleSheet(this, m_styleFalse);
     setText(translated(m_textFalse));
 }
 

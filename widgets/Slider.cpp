@@ -10,6 +10,8 @@
 
 #include "NumericConvert.h"
 
+#include "StyleSheetSwap.h"
+
 Slider::Slider(QWidget* parent) : QSlider(parent)
 {
     connect(this, &QAbstractSlider::valueChanged, this, &Slider::on_valueChanged);
@@ -164,7 +166,7 @@ void Slider::on_updateUi(float value)
 
 void Slider::setActive(bool active)
 {
-    setStyleSheet(active ? m_styleActive : m_styleNormal);
+    swapStyleSheet(this, active ? m_styleActive : m_styleNormal);
 }
 
 void Slider::setLimit(float min, float max)
@@ -220,7 +222,7 @@ void Slider::wheelEvent(QWheelEvent* event)
 void Slider::focusOutEvent(QFocusEvent* event)
 {
     QSlider::focusOutEvent(event);
-    setStyleSheet(m_styleNormal);
+    swapStyleSheet(this, m_styleNormal);
 }
 
 bool Slider::markerLine(QLineF* line, QRect* clip, int* penWidth) const
