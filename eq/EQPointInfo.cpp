@@ -14,9 +14,15 @@ void EQPointInfo::setParams(const CurveInfo &info)
 {
     if (m_hidden)
         return;
+    const CurveInfo before = m_record;
     const std::int32_t kind = m_record.kind;
     m_record = info;
     m_record.kind = kind;
+    // The shape depends on these four alone: a refresh with the same values
+    // keeps the columns it has.
+    if (m_shapeValid && before.filterType == m_record.filterType && before.freq == m_record.freq
+        && before.gain == m_record.gain && before.q == m_record.q)
+        return;
     computeColumns();
 }
 
@@ -37,6 +43,7 @@ void EQPointInfo::computeColumns()
     const int n = std::min<int>(columnCount(), CURVE_COLUMN_COUNT);
     for (int i = 0; i < n; ++i)
         m_columns[i].gain = shape[i];
+    m_shapeValid = true;
 }
 
 CurvePoint *EQPointInfo::column(int i)
@@ -55,12 +62,14 @@ void EQPointInfo::appendColumn(const CurvePoint &column)
         m_columns.reserve(CURVE_COLUMN_COUNT);
     m_columns.push_back(column);
     m_created = true;
+    m_shapeValid = false;
 }
 
 void EQPointInfo::clearColumns()
 {
     m_columns.clear();
     m_created = false;
+    m_shapeValid = false;
 }
 
 int EQPointInfo::nearestColumn(double hz) const

@@ -59,4 +59,5 @@ private:
     int m_id;
     bool m_hidden = false;
     std::vector<CurvePoint> m_columns;
+    bool m_shapeValid = false;  // the columns' gains follow m_record
 };

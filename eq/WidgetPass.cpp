@@ -285,9 +285,12 @@ void WidgetPass::selectSlope(bool high, int index)
     Section s = section(high);
     if (index < 0 || index > 3)
         return;
-    if (s.current)
+    // The same button again keeps its look (a swap there and back would
+    // re-style it twice).
+    PushButtonChoose* next = s.slopes[index];
+    if (s.current && s.current != next)
         s.current->deselect();
-    s.current = s.slopes[index];
+    s.current = next;
     s.current->select();
     s.state.slope = SLOPE_CODES[index];
     s.state.filterType = s.types[index];
