@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QMap>
 #include <QPushButton>
@@ -29,6 +30,18 @@
 #include "Startup.h"
 #include "UIGlobalConfig.h"
 #include "VirtualDeviceManager.h"
+
+// A path of at least `bytes` UTF-8 bytes inside dir, in Chinese, through a
+// sub-folder (one name may hold at most 255 bytes).
+inline QString longChinesePath(const QString& dir, int bytes, const QString& suffix)
+{
+    const QString folder = dir + QStringLiteral("/") + QString(30, QChar(0x6A21));  // 模 x 30: 90 bytes
+    QDir().mkpath(folder);
+    QString name;
+    while (folder.toUtf8().size() + 1 + name.toUtf8().size() + suffix.size() < bytes)
+        name += QStringLiteral("式");
+    return folder + QLatin1Char('/') + name + suffix;
+}
 
 class MainWindowRig {
 public:

@@ -22,18 +22,6 @@ SystemData* result(int funcId, int value)
     return d;
 }
 
-// A path of at least `bytes` UTF-8 bytes inside dir, in Chinese, through a
-// sub-folder (one name may hold at most 255 bytes).
-QString longChinesePath(const QString& dir, int bytes, const QString& suffix)
-{
-    const QString folder = dir + QStringLiteral("/") + QString(30, QChar(0x6A21));  // 模 x 30: 90 bytes
-    QDir().mkpath(folder);
-    QString name;
-    while (folder.toUtf8().size() + 1 + name.toUtf8().size() + suffix.size() < bytes)
-        name += QStringLiteral("式");
-    return folder + QLatin1Char('/') + name + suffix;
-}
-
 // Closes the next modal dialog that appears, and tells what it showed.
 class ModalCloser : public QObject {
 public:

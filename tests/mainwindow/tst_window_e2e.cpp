@@ -2,8 +2,10 @@
 // every panel from the device's blocks and writes nothing back; a saved mode
 // file is the image of what the device holds; a loaded one shows in the
 // panels and reaches the device; the preset archive goes out and back in.
+// Every file goes by a path of 300 UTF-8 bytes.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -164,7 +166,7 @@ private slots:
         QVERIFY(rig.connectDevice());
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("模式.dat"));
+        const QString path = longChinesePath(dir.path(), 300, QStringLiteral(".dat"));
         Answerer answer(path);
         action(rig, "actionExport")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(MODE_IMAGE_SIZE), 5000);
@@ -197,7 +199,7 @@ private slots:
             QVERIFY(other.setBlock(ch, distinctChannelBlock(other.block(ch), ch + 1)));
         const QByteArray image = other.modeImage();
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("load.dat"));
+        const QString path = longChinesePath(dir.path(), 300, QStringLiteral(".dat"));
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -231,7 +233,7 @@ private slots:
         }
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("整机.datAll"));
+        const QString path = longChinesePath(dir.path(), 300, QStringLiteral(".datAll"));
         QProgressDialog* progress = rig.window().progressDialog();
         {
             Answerer answer(path);
