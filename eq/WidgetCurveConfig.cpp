@@ -1,7 +1,6 @@
 #include "WidgetCurveConfig.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 
 
 #include "CurveDataManager.h"
@@ -79,14 +78,6 @@ WidgetCurveConfig::~WidgetCurveConfig()
     // A field that loses the focus while the panel goes must reach nothing of it.
     for (QObject* child : children())
         child->disconnect(this);
-}
-
-void WidgetCurveConfig::send(RequestData* record)
-{
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        emit evt_dataChanged(record);
-    else
-        delete record;
 }
 
 void WidgetCurveConfig::updateFromCurve()
@@ -189,7 +180,7 @@ void WidgetCurveConfig::on_EQButtonClick(int num)
 void WidgetCurveConfig::on_valuePEQPASSChanged()
 {
     const int value = m_passSwitch->value();
-    send(newEqBypassRequest(m_firstBandId - 1, value));
+    sendData(newEqBypassRequest(m_firstBandId - 1, value));
     qDebug() << "on_valuePEQPASSChanged" << value;
     emit evt_PEQPASSChanged(value);
 }
@@ -209,18 +200,14 @@ void WidgetCurveConfig::on_resetCurrent()
 {
     RequestData* reset = newEqResetRequest(static_cast<std::uint8_t>(widgetNum));
     qDebug() << "重置当前 = " << widgetNum;
-    send(reset);
-    send(newChannelReadRequest(widgetNum));
+    sendData(reset);
+    sendData(newChannelReadRequest(widgetNum));
 }
 
 void WidgetCurveConfig::on_resetAll()
 {
     RequestData* reset = newEqResetRequest(EQ_RESET_ALL);
     qDebug() << "重置通道 = " << 255;
-    send(reset);
-    SystemData* readAll = newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL);
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_systemFunc)))
-        emit evt_systemFunc(readAll, false);
-    else
-        delete readAll;
+    sendData(reset);
+    sendSystem(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL));
 }

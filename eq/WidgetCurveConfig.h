@@ -66,7 +66,6 @@ private:
     void applyBand(int band, float hz, float gain, float q, const char* source);
     // Channel-block entries, with or without switching the bands on first.
     void applyBlockBands(const std::uint8_t* bands, bool switchOn, std::uint8_t passThrough);
-    void send(RequestData* record);
 
     PushButtonSwitch* m_passSwitch = nullptr;
     PushButtonSystem* m_resetButton = nullptr;

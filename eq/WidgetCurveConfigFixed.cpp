@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QMetaMethod>
 
 
 #include "CurveDataManager.h"
@@ -98,14 +97,6 @@ QString WidgetCurveConfigFixed::text(const char* source) const
     return QCoreApplication::translate(m_context, source);
 }
 
-void WidgetCurveConfigFixed::send(RequestData* record)
-{
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        emit evt_dataChanged(record);
-    else
-        delete record;
-}
-
 void WidgetCurveConfigFixed::updateFromCurve()
 {
     for (int k = 1; k <= BAND_COUNT; ++k) {
@@ -176,7 +167,7 @@ void WidgetCurveConfigFixed::on_EQButtonClick(int num)
 void WidgetCurveConfigFixed::on_valuePEQPASSChanged()
 {
     const int value = m_passSwitch->value();
-    send(newEqBypassRequest(m_firstBandId - 1, value));
+    sendData(newEqBypassRequest(m_firstBandId - 1, value));
     qDebug() << "on_valuePEQPASSChanged" << value;
     emit evt_PEQPASSChanged(value);
 }
@@ -194,20 +185,16 @@ void WidgetCurveConfigFixed::on_resetCurrent()
 {
     RequestData* reset = newEqResetRequest(static_cast<std::uint8_t>(widgetNum));
     qDebug() << "重置当前 = " << widgetNum;
-    send(reset);
-    send(newChannelReadRequest(widgetNum));
+    sendData(reset);
+    sendData(newChannelReadRequest(widgetNum));
 }
 
 void WidgetCurveConfigFixed::on_resetAll()
 {
     RequestData* reset = newEqResetRequest(EQ_RESET_ALL);
     qDebug() << "重置通道 = " << 255;
-    send(reset);
-    SystemData* readAll = newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL);
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_systemFunc)))
-        emit evt_systemFunc(readAll, false);
-    else
-        delete readAll;
+    sendData(reset);
+    sendSystem(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL));
 }
 
 // ---------------------------------------------------------------- the two variants

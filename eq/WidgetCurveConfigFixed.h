@@ -73,7 +73,6 @@ protected:
     void setTexts(const char* gainTitle, const char* freqTitle);
 
 private:
-    void send(RequestData* record);
 
     const char* m_context;
     int m_firstBandId;

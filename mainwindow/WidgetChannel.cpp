@@ -1,7 +1,6 @@
 #include "WidgetChannel.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 
 #include <cmath>
 #include <limits>
@@ -174,15 +173,6 @@ int WidgetChannel::currentChannel() const
 }
 
 // ---------------------------------------------------------------- writes
-
-void WidgetChannel::sendData(RequestData* data)
-{
-    // The receiver owns the record; with nobody listening it is freed here.
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        emit evt_dataChanged(data);
-    else
-        delete data;
-}
 
 void WidgetChannel::writeByte(int id, std::uint8_t value)
 {

@@ -115,7 +115,6 @@ private:
     void applyWholeLink(int W, bool byUser);
     void setComboIndex(Combobox* combo, int index, const char* what);
     void writeByte(int id, std::uint8_t value);
-    void sendData(RequestData* data);
     void setComboTexts();
 
     QMap<int, WidgetChannelItem*> m_itemMap;

@@ -1,7 +1,6 @@
 #include "WidgetChannelItem.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 
 #include <cmath>
 
@@ -110,15 +109,6 @@ void WidgetChannelItem::initItem(WidgetChannelItem* strip, int channel, float le
     connect(slider, &Slider::evt_itemActivate, strip, &WidgetChannelItem::on_itemSliderActivate);
     connect(edit, &LineEditNum::evt_itemActivate, strip, &WidgetChannelItem::on_itemEditActivate);
     connect(strip->channelButton, &PushButtonChannel::evt_click, strip, &WidgetChannelItem::on_channelChecked);
-}
-
-void WidgetChannelItem::sendData(RequestData* data)
-{
-    // The receiver owns the record; with nobody listening it is freed here.
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        emit evt_dataChanged(data);
-    else
-        delete data;
 }
 
 void WidgetChannelItem::updateLanguageText()

@@ -75,7 +75,6 @@ public slots:
     void on_SliderChanged(double value) { Q_UNUSED(value); }
 
 private:
-    void sendData(RequestData* data);
 
     PushButtonChannel* channelButton = nullptr;
     Slider* levelSlider = nullptr;

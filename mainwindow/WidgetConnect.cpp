@@ -1,7 +1,6 @@
 #include "WidgetConnect.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 
 #include "Combobox.h"
 #include "ControlConfig.h"
@@ -64,15 +63,6 @@ WidgetConnect::WidgetConnect(QWidget* parent)
 QStringList WidgetConnect::linkItems() const
 {
     return {tr(" 关"), tr(" 以前左为基准"), tr(" 以前右为基准"), tr(" 以后左为基准"), tr(" 以后右为基准")};
-}
-
-void WidgetConnect::sendData(RequestData* data)
-{
-    // The receiver owns the record; with nobody listening it is freed here.
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        emit evt_dataChanged(data);
-    else
-        delete data;
 }
 
 // ---------------------------------------------------------------- the window's operations
@@ -196,8 +186,7 @@ void WidgetConnect::outputReset(std::uint8_t code)
     data->data[0] = code;
     qDebug() << "重置通道 = " << code;
     sendData(data);
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_systemFunc)))
-        emit evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+    sendSystem(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL));
 }
 
 void WidgetConnect::on_resetClear()

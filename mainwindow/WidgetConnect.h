@@ -51,7 +51,6 @@ public slots:
     void on_resetDefault();
 
 private:
-    void sendData(RequestData* data);
     void outputReset(std::uint8_t code);
     QStringList linkItems() const;
 

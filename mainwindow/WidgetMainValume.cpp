@@ -1,7 +1,6 @@
 #include "WidgetMainValume.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 
 #include <cmath>
 
@@ -126,15 +125,6 @@ WidgetMainValume::WidgetMainValume(QWidget* parent)
     m.build(this, LAYOUT, tr("总音量"));
 }
 
-void WidgetMainValume::sendData(RequestData* data)
-{
-    // The receiver owns the record; with nobody listening it is freed here.
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        emit evt_dataChanged(data);
-    else
-        delete data;
-}
-
 void WidgetMainValume::setLevel(float dB) { m.setLevel(dB); }
 void WidgetMainValume::setMute(std::uint8_t value) { m.setMute(value); }
 void WidgetMainValume::updateLanguageText() { m.caption->setText(tr("总音量")); }
@@ -156,13 +146,6 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
     Label::initLabel(linkCaption, tr("输出联调>>"), 16, 214, 80, 13, styleLabelText);
 }
 
-void WidgetMainValume_2::sendData(RequestData* data)
-{
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        emit evt_dataChanged(data);
-    else
-        delete data;
-}
 
 void WidgetMainValume_2::setLevel(float dB) { m.setLevel(dB); }
 void WidgetMainValume_2::setMute(std::uint8_t value) { m.setMute(value); }

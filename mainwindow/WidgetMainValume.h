@@ -61,7 +61,6 @@ public slots:
     void on_MuteChanged();
 
 private:
-    void sendData(RequestData* data);
 
     MainVolumeControls m;
 };
@@ -83,7 +82,6 @@ public slots:
     void on_MuteChanged();
 
 private:
-    void sendData(RequestData* data);
 
     MainVolumeControls m;
     Label* linkCaption = nullptr;

@@ -1,6 +1,7 @@
 #include "Widget.h"
 
 #include <QFontInfo>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStyleOption>
 #include <QVariant>
@@ -77,6 +78,22 @@ QRect Widget::scaledRect(double xRatio, double yRatio, double widthRatio, double
     const int right = left + roundHalfUp(W * widthRatio) - 1;
     const int bottom = top + roundHalfUp(H * heightRatio) - 1;
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void Widget::sendData(RequestData* data)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
+        emit evt_dataChanged(data);
+    else
+        delete data;
+}
+
+void Widget::sendSystem(SystemData* data)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_systemFunc)))
+        emit evt_systemFunc(data, false);
+    else
+        delete data;
 }
 
 void Widget::paintEvent(QPaintEvent*)

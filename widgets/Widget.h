@@ -53,6 +53,11 @@ signals:
     void evt_saveModeFile(QString str);
 
 protected:
+    // Hand a record or request on; the receiver owns it. With nobody
+    // listening it is freed here.
+    void sendData(RequestData* data);
+    void sendSystem(SystemData* data);
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
