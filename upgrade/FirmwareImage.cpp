@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr char kMagic[4] = {'J', 'X', 'B', 0x12};
@@ -33,10 +37,34 @@ void logKind(std::uint8_t type)
 FirmwareImage::LoadResult FirmwareImage::load(const QString& path)
 {
     m_bytes.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: opening a named pipe would wait for a
+    // writer with the window frozen. Checked before the open, and again on
+    // what was opened (without blocking) in case the name changed between.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (native.isEmpty() || ::stat(native.constData(), &st) != 0)
         return LOAD_NOT_OPENED;
-    const qint64 size = file.size();
+    if (!S_ISREG(st.st_mode)) {
+        qDebug() << "not a regular file, not loaded:" << path;
+        return LOAD_NOT_OPENED;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return LOAD_NOT_OPENED;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        qDebug() << "not a regular file, not loaded:" << path;
+        ::close(fd);
+        return LOAD_NOT_OPENED;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return LOAD_NOT_OPENED;
+    }
+    const qint64 size = qint64(st.st_size);
     if (size > kMaxSize) {
         qDebug() << "file error:file size > 8MB";
         return LOAD_TOO_LARGE;

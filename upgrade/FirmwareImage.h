@@ -38,8 +38,10 @@ public:
         std::uint8_t flag = 0;
     };
 
-    // Loads the file whole, logging as it goes. Any failure leaves the image
-    // empty, so an earlier image is never sent in its place.
+    // Loads the file whole, logging as it goes. Anything but a regular file
+    // (a pipe, a device node, a folder) is refused as not opened, without
+    // waiting on it. Any failure leaves the image empty, so an earlier image
+    // is never sent in its place.
     LoadResult load(const QString& path);
     void clear() { m_bytes.clear(); }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "FirmwareFiles.h"
 #include "FirmwareImage.h"
 #include "LogCapture.h"
@@ -201,6 +203,16 @@ void TestUpgradeImage::failedLoadForgetsTheEarlierImage()
     QCOMPARE(image.load(good), FirmwareImage::LOAD_OK);
     QCOMPARE(image.load(m_dir.path()), FirmwareImage::LOAD_NOT_OPENED);  // a directory
     QCOMPARE(image.length(), 0);
+
+    // A named pipe is refused without being opened: nothing waits for a writer.
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.fw"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    PipeRelease release(pipe, 5000);
+    QCOMPARE(image.load(good), FirmwareImage::LOAD_OK);
+    QCOMPARE(image.load(pipe), FirmwareImage::LOAD_NOT_OPENED);
+    QVERIFY(!release.released());
+    QCOMPARE(image.length(), 0);
+    QVERIFY(LogCapture::lines().last().startsWith(QStringLiteral("not a regular file, not loaded:")));
 }
 
 void TestUpgradeImage::udevRuleCoversDeviceAndBootloader_data()
