@@ -42,13 +42,15 @@ bool SimulatedBootloader::canOpen(HidAccess access) const
     return m_openable || access == HID_ACCESS_QUERY;
 }
 
-void SimulatedBootloader::answer(const QByteArray& body)
+void SimulatedBootloader::answer(const QByteArray& body, bool header)
 {
     if (m_silent)
         return;
     m_pending = body;
     m_hasPending = true;
-    m_pendingReadyAt = m_clock.nsecsElapsed() + qint64(m_answerDelay) * 1000000;
+    m_pendingIsHeader = header;
+    m_pendingSince = m_clock.nsecsElapsed();
+    m_pendingReadyAt = m_pendingSince + qint64(m_answerDelay) * 1000000;
 }
 
 bool SimulatedBootloader::outputReport(const std::uint8_t* data, int length)
@@ -102,7 +104,7 @@ bool SimulatedBootloader::outputReport(const std::uint8_t* data, int length)
             QByteArray reply(kBody, '\0');
             reply[8] = askCode ? 'U' : '\0';
             reply[9] = askConstant ? 'U' : '\0';
-            answer(reply);
+            answer(reply, true);
         } else if (m_phase == Phase::Commands && body.startsWith("codedata")) {
             m_phaseReports = reportsFor(m_codeLength);
             m_phaseReceived = 0;
@@ -129,7 +131,12 @@ bool SimulatedBootloader::inputReport(std::uint8_t* data, int length)
     if (!data || length < 1)
         return false;
     QMutexLocker lock(&m_mutex);
-    if (!m_hasPending || m_clock.nsecsElapsed() < m_pendingReadyAt)
+    if (!m_hasPending)
+        return false;
+    const qint64 readyAt = m_pendingIsHeader && m_headerDelay >= 0
+        ? m_pendingSince + qint64(m_headerDelay) * 1000000
+        : m_pendingReadyAt;
+    if (m_clock.nsecsElapsed() < readyAt)
         return false;
     std::memset(data, 0, size_t(length));
     std::memcpy(data + 1, m_pending.constData(), size_t(qMin(length - 1, int(m_pending.size()))));
@@ -201,6 +208,12 @@ void SimulatedBootloader::setAnswerDelay(int ms)
 {
     QMutexLocker lock(&m_mutex);
     m_answerDelay = qMax(0, ms);
+}
+
+void SimulatedBootloader::setHeaderAnswerDelay(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_headerDelay = qMax(-1, ms);
 }
 
 void SimulatedBootloader::setFailReportAt(int n)

@@ -54,6 +54,10 @@ public:
     void setClosedHandler(std::function<void()> handler);
     // Time from a report to the readiness of its answer; 0: at once.
     void setAnswerDelay(int ms);
+    // Time from the header to the readiness of its answer (a flash erase);
+    // -1: the answer delay. Read when the answer is asked for, so lowering it
+    // releases an answer that waits.
+    void setHeaderAnswerDelay(int ms);
     // The n-th output report since the last reset (from 1, the header
     // included) fails and is not recorded; 0: none.
     void setFailReportAt(int n);
@@ -79,7 +83,7 @@ public:
 private:
     enum class Phase { WaitHeader, Commands, Code, Constants, Closed };
 
-    void answer(const QByteArray& body);
+    void answer(const QByteArray& body, bool header = false);
 
     mutable QMutex m_mutex;
     // settings
@@ -92,6 +96,7 @@ private:
     std::function<void()> m_closedHandler;
     std::function<void(int)> m_blockHandler;
     int m_answerDelay = 0;
+    int m_headerDelay = -1;
     int m_failReportAt = 0;
     // transfer
     Phase m_phase = Phase::WaitHeader;
@@ -112,5 +117,7 @@ private:
     bool m_hasPending = false;
     QByteArray m_pending;
     qint64 m_pendingReadyAt = 0;  // ns on m_clock
+    bool m_pendingIsHeader = false;
+    qint64 m_pendingSince = 0;    // ns on m_clock
     QElapsedTimer m_clock;
 };

@@ -151,17 +151,27 @@ void DialogUpgrade::onDeviceChange(bool arrival, const HidInterfaceInfo& info)
     }
 }
 
+// From the restart request (or the click that finds the bootloader) to the
+// transfer's last notice, the upgrading flag holds back the window's
+// connection errors: the device's restart cuts its link on purpose.
 void DialogUpgrade::arm()
 {
     m_armed = true;
+    m_holdsUpgrading = true;
     UIGlobalConfig::instance()->setUpgrading(true);
 }
 
 void DialogUpgrade::disarm()
 {
-    if (!m_armed)
-        return;
     m_armed = false;
+    releaseUpgrading();
+}
+
+void DialogUpgrade::releaseUpgrading()
+{
+    if (!m_holdsUpgrading)
+        return;
+    m_holdsUpgrading = false;
     UIGlobalConfig::instance()->setUpgrading(false);
 }
 
@@ -179,7 +189,7 @@ void DialogUpgrade::on_pushbuttonFileChooseClick()
     qDebug() << "upgrade " << m_path;
     m_pathEdit->setText(m_path);
     m_codeCopy.flush();  // it reads the image that is replaced now
-    m_image.load(m_path);
+    m_loadResult = m_image.load(m_path);
 }
 
 void DialogUpgrade::on_pushbuttonUpgradeClick()
@@ -192,6 +202,7 @@ void DialogUpgrade::on_pushbuttonUpgradeClick()
     // The device restarts into its bootloader only for an image that can go.
     if (!m_image.parse().usable) {
         qDebug() << "upgrade refused: no usable firmware image loaded";
+        showNotice(refusalText());
         return;
     }
     HidBackend* backend = HidPlatform::backend();
@@ -286,20 +297,23 @@ void DialogUpgrade::runTransfer()
 
     qDebug() << "on_pushButton_start_clicked1";
     qDebug() << "cccccccccccccccc";
+    // The device may already be in its bootloader here: every stop is told.
     const FirmwareImage::Layout layout = m_image.parse();
     if (!layout.usable) {
-        finishTransfer(TRANSFER_STOPPED);
+        stopTransfer(refusalText());
         return;
     }
     qDebug("hid start \n");
     if (!m_hid.HID_FindDevices()) {
         qDebug("HID_FindDevices error\n");
-        finishTransfer(TRANSFER_STOPPED);
+        stopTransfer(tr("无法打开升级设备!"));
         return;
     }
     if (!m_hid.open()) {
         qDebug("HID OPEN error\n");
-        finishTransfer(TRANSFER_STOPPED);
+        if (const int error = HidPlatform::lastOpenError())
+            qDebug() << "bootloader:" << qt_error_string(error);
+        stopTransfer(tr("无法打开升级设备!"));
         return;
     }
     qDebug("HID OPEN OK\n");
@@ -313,11 +327,12 @@ void DialogUpgrade::runTransfer()
     qDebug("cxxx >>:%08X %08X %08X %02X", layout.codeSendLength, layout.constLength, layout.constWord,
            layout.flag);
     Body answer{};
-    const bool answered = m_hid.writeReport(header.data()) && m_hid.readReport(answer.data());
+    const bool answered = m_hid.writeReport(header.data()) && m_hid.readReport(answer.data(), m_headerTimeout);
     qDebug("cxxx <<:%02X %02X", answer[8], answer[9]);
 
     std::uint8_t* image = m_image.data();
     bool phaseRan = false;
+    bool nothingAsked = false;
     if (!answered) {
         qDebug() << "bootloader did not answer the header";
         m_broken = true;
@@ -354,6 +369,14 @@ void DialogUpgrade::runTransfer()
             endPhase("const END");
             phaseRan = true;
         }
+        if (!phaseRan) {
+            // Nothing was upgraded: neither the user nor the bootloader may
+            // take that for a success.
+            qDebug() << "bootloader asked for neither part";
+            nothingAsked = true;
+            m_broken = true;
+            endPhase(nullptr);
+        }
     }
 
     const bool succeeded = m_failedBlocks == 0 && !m_broken;
@@ -363,7 +386,7 @@ void DialogUpgrade::runTransfer()
         qDebug() << "closing report not taken";
     m_hid.close();
 
-    if (!phaseRan)
+    if (nothingAsked)
         finishTransfer(TRANSFER_NOTHING_ASKED);
     else
         finishTransfer(succeeded ? TRANSFER_SUCCEEDED : TRANSFER_FAILED);
@@ -418,19 +441,48 @@ bool DialogUpgrade::sendBlock(std::uint8_t* block)
     return answered;
 }
 
+// An arrival while the notice is open starts nothing; the upgrading flag
+// stays set until the transfer has ended.
 void DialogUpgrade::endPhase(const char* endLine)
 {
-    disarm();
+    m_armed = false;
     const bool succeeded = m_failedBlocks == 0 && !m_broken;
-    const QString title = tr("  提示");
-    const QString text = succeeded ? tr("升级成功!") : tr("升级失败");
     paintProgress(true);
-    const int result = noticeRunner() ? noticeRunner()(this, title, text)
-                                      : DialogReset::showNotice(this, title, text, 17);
+    showNotice(succeeded ? tr("升级成功!") : tr("升级失败"));
     paintProgress(false);
-    qDebug() << (result == QDialog::Accepted ? "确定" : "取消");
     if (endLine)
         qDebug() << endLine;
+}
+
+void DialogUpgrade::stopTransfer(const QString& text)
+{
+    m_armed = false;
+    paintProgress(true);
+    showNotice(text);
+    finishTransfer(TRANSFER_STOPPED);
+}
+
+int DialogUpgrade::showNotice(const QString& text)
+{
+    const QString title = tr("  提示");
+    const int result = noticeRunner() ? noticeRunner()(this, title, text)
+                                      : DialogReset::showNotice(this, title, text, 17);
+    qDebug() << (result == QDialog::Accepted ? "确定" : "取消");
+    return result;
+}
+
+QString DialogUpgrade::refusalText() const
+{
+    switch (m_loadResult) {
+    case FirmwareImage::LOAD_TOO_LARGE:
+        return tr("固件文件超过8MB!");
+    case FirmwareImage::LOAD_NOT_OPENED:
+    case FirmwareImage::LOAD_SHORT_READ:
+        return tr("无法读取固件文件!");
+    case FirmwareImage::LOAD_OK:
+        break;
+    }
+    return tr("固件文件无效!");
 }
 
 void DialogUpgrade::finishTransfer(TransferResult result)

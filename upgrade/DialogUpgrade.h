@@ -2,7 +2,9 @@
 // upgrade button; a usable image makes the dialog ask the running device to
 // restart into its bootloader, and the bootloader's arrival (or its presence
 // at the click) starts the transfer, which runs on the GUI thread and keeps
-// the window painted while it goes.
+// the window painted while it goes. Every end is told in a notice: an image
+// refused before the device is asked to restart, a bootloader that cannot be
+// opened, each phase's success or failure.
 //
 // An opener only constructs the dialog and runs exec(): the cancel button
 // and the close button reject it, and 0 is the only result.
@@ -30,7 +32,7 @@ public:
     // How the last transfer ended.
     enum TransferResult {
         TRANSFER_NONE = 0,        // none ran
-        TRANSFER_STOPPED,         // ended before the bootloader was contacted
+        TRANSFER_STOPPED,         // ended before the bootloader was contacted (told to the user)
         TRANSFER_NOTHING_ASKED,   // the bootloader asked for neither part
         TRANSFER_SUCCEEDED,
         TRANSFER_FAILED,
@@ -60,6 +62,11 @@ public:
     using NoticeRunner = std::function<int(QWidget* parent, const QString& title, const QString& text)>;
     static void setNoticeRunner(NoticeRunner runner);
 
+    // The bootloader may erase its flash before it answers the header.
+    static constexpr int kHeaderAnswerTimeout = 30000;  // ms; block answers keep the read timeout
+    void setHeaderTimeout(int ms) { m_headerTimeout = ms; }
+    int headerTimeout() const { return m_headerTimeout; }
+
     bool isArmed() const { return m_armed; }
     bool isTransferring() const { return m_transferring; }
     int loadedLength() const { return m_image.length(); }
@@ -85,9 +92,13 @@ private:
     bool sendPhase(std::uint8_t* data, quint32 length);
     bool sendBlock(std::uint8_t* block);
     void endPhase(const char* endLine);
+    void stopTransfer(const QString& text);
     void finishTransfer(TransferResult result);
+    int showNotice(const QString& text);
+    QString refusalText() const;
     void arm();
     void disarm();
+    void releaseUpgrading();
     void keepWindowAlive();
     void paintProgress(bool onChange);
     void setProgress(int value, bool now = false);
@@ -101,8 +112,11 @@ private:
     ProgressBar* m_progressBar = nullptr;
     QString m_path;  // null until a file is chosen
     bool m_armed = false;
+    bool m_holdsUpgrading = false;  // this dialog set the global upgrading flag
     UpgradeHidDevice m_hid;
     FirmwareImage m_image;
+    FirmwareImage::LoadResult m_loadResult = FirmwareImage::LOAD_OK;  // of the last choice
+    int m_headerTimeout = kHeaderAnswerTimeout;
     HidDeviceWatcher* m_watcher = nullptr;
 
     bool m_transferring = false;

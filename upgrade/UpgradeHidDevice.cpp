@@ -67,8 +67,9 @@ bool UpgradeHidDevice::writeReport(const std::uint8_t* body)
     return m_handle->setOutputReport(report, kReportSize);
 }
 
-bool UpgradeHidDevice::readReport(std::uint8_t* body)
+bool UpgradeHidDevice::readReport(std::uint8_t* body, int timeoutMs)
 {
+    const qint64 limit = timeoutMs < 0 ? m_readTimeout : timeoutMs;
     std::uint8_t report[kReportSize];
     report[0] = 0;
     bool ok = m_handle && m_handle->getInputReport(report, kReportSize);
@@ -78,9 +79,12 @@ bool UpgradeHidDevice::readReport(std::uint8_t* body)
         for (;;) {
             if (m_idle)
                 m_idle();
-            if (m_cancelled || !m_handle || clock.elapsed() >= m_readTimeout)
+            const qint64 waited = clock.elapsed();
+            if (m_cancelled || !m_handle || waited >= limit)
                 break;
-            QThread::usleep(200);
+            // Answers come within a millisecond or so; a long wait (a flash
+            // erase) asks less often.
+            QThread::usleep(waited < 20 ? 200 : 2000);
             report[0] = 0;
             if (m_handle->getInputReport(report, kReportSize)) {
                 ok = true;

@@ -52,9 +52,10 @@ public:
         report[0] = kept;
         return ok;
     }
-    // The next input report's body. Waits at most the read timeout; without
-    // a report the body is zero and the result false.
-    bool readReport(std::uint8_t* body);
+    // The next input report's body. Waits at most the read timeout (or
+    // timeoutMs when it is not negative); without a report the body is zero
+    // and the result false.
+    bool readReport(std::uint8_t* body, int timeoutMs = -1);
     // A 65-byte feature report: id 0 and this 64-byte body.
     bool sendFeature64(const std::uint8_t* body);
     bool physicalDescriptor(std::uint8_t* buffer, int length);

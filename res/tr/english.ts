@@ -198,6 +198,22 @@
         <translation>Update failed</translation>
     </message>
     <message>
+        <source>固件文件无效!</source>
+        <translation>Invalid firmware file!</translation>
+    </message>
+    <message>
+        <source>无法读取固件文件!</source>
+        <translation>Cannot read the firmware file!</translation>
+    </message>
+    <message>
+        <source>固件文件超过8MB!</source>
+        <translation>Firmware file larger than 8 MB!</translation>
+    </message>
+    <message>
+        <source>无法打开升级设备!</source>
+        <translation>Cannot open the device for upgrading!</translation>
+    </message>
+    <message>
         <source>  提示</source>
         <translation>  Tips</translation>
     </message>

@@ -841,6 +841,35 @@ private slots:
         QVERIFY(bl->getInputReport(in, 257));
         QCOMPARE(QByteArray(reinterpret_cast<char*>(in + 9), 2), answer);
     }
+
+    // A header answer held back (a flash erase) comes once the delay is
+    // lowered; block answers do not wait for it.
+    void headerAnswerDelay()
+    {
+        SimulatedBootloader& loader = m_device->bootloader();
+        loader.setHeaderAnswerDelay(600000);
+        m_device->enterBootloader();
+        auto bl = m_backend->open(m_backend->pathOf(&loader), HID_ACCESS_READ_WRITE);
+        QVERIFY(bl);
+        std::uint8_t r[257] = {0, 'c', 'x', 'x', 'x'};
+        qToLittleEndian(quint32(4096), r + 1 + 8);
+        QVERIFY(bl->setOutputReport(r, 257));
+        std::uint8_t in[257];
+        QVERIFY(!bl->getInputReport(in, 257));
+        loader.setHeaderAnswerDelay(0);
+        QVERIFY(bl->getInputReport(in, 257));
+        QCOMPARE(in[1 + 8], std::uint8_t('U'));
+
+        loader.setHeaderAnswerDelay(600000);
+        std::memset(r, 0, sizeof r);
+        std::memcpy(r + 1, "codedata", 8);
+        QVERIFY(bl->setOutputReport(r, 257));
+        for (int i = 0; i < 16; ++i)
+            QVERIFY(bl->setOutputReport(r, 257));
+        QVERIFY(bl->getInputReport(in, 257));
+        QCOMPARE(in[1 + 8], std::uint8_t('U'));
+        loader.setHeaderAnswerDelay(-1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSimulatedVT40)

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "Dialog.h"
 #include "DialogUpgrade.h"
 #include "FileDialogs.h"
@@ -32,6 +34,10 @@ namespace {
 
 const QString kSucceeded = QStringLiteral("升级成功!");
 const QString kFailed = QStringLiteral("升级失败");
+const QString kInvalid = QStringLiteral("固件文件无效!");
+const QString kUnreadable = QStringLiteral("无法读取固件文件!");
+const QString kTooLarge = QStringLiteral("固件文件超过8MB!");
+const QString kNoBootloader = QStringLiteral("无法打开升级设备!");
 
 // What a notice said and what held while it was open.
 struct Notice {
@@ -59,6 +65,16 @@ bool upgrading()
     return UIGlobalConfig::instance()->isUpgrading();
 }
 
+bool loggedStartingWith(const QString& prefix)
+{
+    const QStringList lines = LogCapture::lines();
+    for (const QString& line : lines) {
+        if (line.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 class TestUpgradeTransfer : public QObject {
@@ -77,6 +93,9 @@ private slots:
     void malformedImagesSendNothing_data();
     void malformedImagesSendNothing();
     void silentBootloader();
+    void bootloaderFaults_data();
+    void bootloaderFaults();
+    void slowHeaderAnswerAtTheRealLimits();
     void bootloaderFallsSilentMidTransfer();
     void bootloaderRemovedMidTransfer();
     void writeFailure();
@@ -280,11 +299,12 @@ void TestUpgradeTransfer::codeAndConstantsEndToEnd()
     QCOMPARE(boot.bodies().size(), 1 + 1 + 64 + 1 + 32 + 1);
     QCOMPARE(codeCopy(), padded(sentCode(code)));
 
-    // One notice per phase, each after the flags were cleared.
+    // One notice per phase, each after the armed flag was cleared; the
+    // upgrading flag holds until the last one was closed.
     QCOMPARE(m_notices.size(), 2);
     for (const Notice& n : qAsConst(m_notices)) {
         QCOMPARE(n.text, kSucceeded);
-        QVERIFY(!n.armed && !n.upgrading);
+        QVERIFY(!n.armed && n.upgrading);
     }
     // Shown while painting: perhaps some of 33 and 66, then the phase ends.
     QList<int> values;
@@ -359,7 +379,7 @@ void TestUpgradeTransfer::unacknowledgedBlockFails()
     QCOMPARE(boot.closingResult(), QByteArray("er"));
     QCOMPARE(m_notices.size(), 1);
     QCOMPARE(m_notices.at(0).text, kFailed);
-    QVERIFY(!m_notices.at(0).upgrading && !m_notices.at(0).armed);
+    QVERIFY(m_notices.at(0).upgrading && !m_notices.at(0).armed);
 }
 
 void TestUpgradeTransfer::noPackages()
@@ -370,59 +390,116 @@ void TestUpgradeTransfer::noPackages()
     QCOMPARE(m_vt40->bootloaderRequests(), 1);
     QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_NOTHING_ASKED));
 
+    // Nothing was upgraded: the user and the bootloader are told it failed.
     const QByteArray header = m_vt40->bootloader().header();
     QCOMPARE(header, QByteArray("cxxx") + QByteArray(252, '\0'));
-    QCOMPARE(m_vt40->bootloader().closingResult(), QByteArray("ok"));
+    QCOMPARE(m_vt40->bootloader().closingResult(), QByteArray("er"));
     QCOMPARE(m_vt40->bootloader().bodies().size(), 2);
-    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, kFailed);
+    QVERIFY(m_notices.at(0).upgrading);
 }
 
+// Files that cannot go are refused with a notice at the upgrade click,
+// before the device is asked to restart; a named pipe is refused without
+// being opened, so the window never waits for a writer.
 void TestUpgradeTransfer::malformedImagesSendNothing_data()
 {
+    QTest::addColumn<QString>("kind");  // "bytes", "pipe", "folder", "missing", "oversize"
     QTest::addColumn<QByteArray>("image");
-    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<QString>("logLine");  // the start of a line
+    QTest::addColumn<QString>("message");
     const QByteArray code = codeImage(kBootArea + 4096, 61);
     Package longer = codePackage(code);
     longer.claimedLength = code.size() + 4 + 1;
-    QTest::newRow("truncated header") << file({codePackage(code)}).left(7) << "pkg 0: header past the end of the file";
-    QTest::newRow("package past the end") << file({longer})
+    Package huge = constPackage(1, pattern(16, 64));
+    huge.claimedLength = 0xFFFFFFFF;
+    const QString bytes = QStringLiteral("bytes");
+    const QString notRegular = QStringLiteral("not a regular file, not loaded:");
+
+    QTest::newRow("named pipe") << "pipe" << QByteArray() << notRegular << kUnreadable;
+    QTest::newRow("folder") << "folder" << QByteArray() << notRegular << kUnreadable;
+    QTest::newRow("missing") << "missing" << QByteArray() << "Please open code file" << kUnreadable;
+    QTest::newRow("over 8 MiB") << "oversize" << QByteArray() << "file error:file size > 8MB" << kTooLarge;
+    QTest::newRow("empty") << bytes << QByteArray() << "Please open code file" << kInvalid;
+    QTest::newRow("wrong magic") << bytes << QByteArray("JXB\x00\x00", 5) << "code file errror" << kInvalid;
+    QTest::newRow("file header cut") << bytes << QByteArray("JXB\x12", 4) << "code file errror" << kInvalid;
+    QTest::newRow("truncated header") << bytes << file({codePackage(code)}).left(7)
+                                      << "pkg 0: header past the end of the file" << kInvalid;
+    QTest::newRow("package count lies") << bytes << file({constPackage(1, pattern(64, 65))}, 3)
+                                        << "pkg 1: header past the end of the file" << kInvalid;
+    QTest::newRow("package past the end") << bytes << file({longer})
                                           << QStringLiteral("pkg 0: payload of %1 bytes past the end of the file")
-                                                 .arg(code.size() + 5);
-    QTest::newRow("L below 4") << file({Package{4, QByteArray(2, 'k')}}) << "pkg 0: length 2 below 4";
-    QTest::newRow("boot length 0xFFFFFFFF") << file({codePackage(codeImage(kBootArea + 4096, 62, 0xFFFFFFFF))})
-                                            << "boot_code_len error\n";
-    QTest::newRow("code of exactly 64 KiB") << file({codePackage(codeImage(kBootArea, 63))}) << "code_len 65536\n";
-    QTest::newRow("wrong magic") << QByteArray("JXB\x00\x00", 5) << "code file errror";
+                                                 .arg(code.size() + 5)
+                                          << kInvalid;
+    QTest::newRow("length 0xFFFFFFFF") << bytes << file({huge})
+                                       << "pkg 0: payload of 4294967295 bytes past the end of the file" << kInvalid;
+    QTest::newRow("L below 4") << bytes << file({Package{4, QByteArray(2, 'k')}}) << "pkg 0: length 2 below 4"
+                               << kInvalid;
+    QTest::newRow("boot length 0xFFFFFFFF") << bytes
+                                            << file({codePackage(codeImage(kBootArea + 4096, 62, 0xFFFFFFFF))})
+                                            << "boot_code_len error\n" << kInvalid;
+    QTest::newRow("code of exactly 64 KiB") << bytes << file({codePackage(codeImage(kBootArea, 63))})
+                                            << "code_len 65536\n" << kInvalid;
 }
 
 void TestUpgradeTransfer::malformedImagesSendNothing()
 {
+    QFETCH(QString, kind);
     QFETCH(QByteArray, image);
     QFETCH(QString, logLine);
-    choose(writeImage(QStringLiteral("bad.fw"), image));
-    QCOMPARE(m_dialog->loadedLength(), image.size());
+    QFETCH(QString, message);
 
-    // The running device is not asked to restart...
+    QString path = m_dir.filePath(QStringLiteral("bad.fw"));
+    std::unique_ptr<PipeRelease> release;
+    if (kind == QLatin1String("pipe")) {
+        path = m_dir.filePath(QStringLiteral("pipe.fw"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        release = std::make_unique<PipeRelease>(path, 5000);
+    } else if (kind == QLatin1String("folder")) {
+        path = m_dir.filePath(QStringLiteral("folder.fw"));
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("missing")) {
+        path = m_dir.filePath(QStringLiteral("missing.fw"));
+    } else if (kind == QLatin1String("oversize")) {
+        path = writeImage(QStringLiteral("large.fw"), QByteArray(int(FirmwareImage::kMaxSize) + 1, 'x'));
+    } else {
+        path = writeImage(QStringLiteral("bad.fw"), image);
+    }
+
+    // The choice returns at once, whatever the file is: the pipe was never
+    // opened (a reader stuck in open() would have been set free after 5 s).
+    choose(path);
+    QCOMPARE(m_dialog->loadedLength(), image.size());
+    if (release)
+        QVERIFY(!release->released());
+
+    // The running device is not asked to restart; the user is told why.
     clickUpgrade();
-    QVERIFY(LogCapture::contains(logLine));
+    QVERIFY2(loggedStartingWith(logLine), qPrintable(LogCapture::lines().join(QLatin1Char('|'))));
     QVERIFY(LogCapture::contains(QStringLiteral("upgrade refused: no usable firmware image loaded")));
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, message);
+    QVERIFY(!m_notices.at(0).upgrading);
     QCOMPARE(m_vt40->bootloaderRequests(), 0);
     QVERIFY(!m_dialog->isArmed());
     QVERIFY(!upgrading());
 
-    // ...and a bootloader that is already there gets nothing.
+    // A bootloader that is already there gets nothing either.
     m_vt40->enterBootloader();
     clickUpgrade();
     QTest::qWait(50);
     QVERIFY(m_vt40->bootloader().bodies().isEmpty());
     QCOMPARE(m_dialog->lastResult(), DialogUpgrade::TRANSFER_NONE);
-    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(m_notices.size(), 2);
+    QCOMPARE(m_notices.at(1).text, message);
 }
 
-// At the real read time-out.
+// At the real time-outs: the header's answer is waited for longest.
 void TestUpgradeTransfer::silentBootloader()
 {
     QCOMPARE(m_dialog->hidDevice().readTimeout(), UpgradeHidDevice::kDefaultReadTimeout);
+    QCOMPARE(m_dialog->headerTimeout(), DialogUpgrade::kHeaderAnswerTimeout);
     m_vt40->bootloader().setSilent(true);
     m_vt40->enterBootloader();
     QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
@@ -431,13 +508,113 @@ void TestUpgradeTransfer::silentBootloader()
     clock.start();
     clickUpgrade();
     QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_FAILED));
-    QVERIFY(clock.elapsed() < 20000);
+    QVERIFY(clock.elapsed() < DialogUpgrade::kHeaderAnswerTimeout + 30000);
 
     const QList<QByteArray> bodies = m_vt40->bootloader().bodies();
     QCOMPARE(bodies.size(), 2);  // header and closing report
     QCOMPARE(m_vt40->bootloader().closingResult(), QByteArray("er"));
     QCOMPARE(m_notices.size(), 1);
     QCOMPARE(m_notices.at(0).text, kFailed);
+    QVERIFY(m_notices.at(0).dialogVisible);
+}
+
+// The bootloader misbehaves after the device was asked to restart: every end
+// is a notice, shown while the window still holds back its connection
+// errors, and only a transfer that went through reads as a success.
+void TestUpgradeTransfer::bootloaderFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QByteArray>("closing");
+    QTest::newRow("cannot be opened") << "closed" << int(DialogUpgrade::TRANSFER_STOPPED)
+                                      << QStringList{kNoBootloader} << QByteArray();
+    QTest::newRow("asks for nothing") << "nothing" << int(DialogUpgrade::TRANSFER_NOTHING_ASKED)
+                                      << QStringList{kFailed} << QByteArray("er");
+    QTest::newRow("silent") << "silent" << int(DialogUpgrade::TRANSFER_FAILED) << QStringList{kFailed}
+                            << QByteArray("er");
+    QTest::newRow("header answer after its limit") << "late" << int(DialogUpgrade::TRANSFER_FAILED)
+                                                   << QStringList{kFailed} << QByteArray("er");
+    QTest::newRow("slow header answer within its limit")
+        << "slow" << int(DialogUpgrade::TRANSFER_SUCCEEDED) << QStringList{kSucceeded, kSucceeded}
+        << QByteArray("ok");
+}
+
+void TestUpgradeTransfer::bootloaderFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, result);
+    QFETCH(QStringList, notices);
+    QFETCH(QByteArray, closing);
+
+    // Short limits; the header's stays longer than a block's.
+    m_dialog->hidDevice().setReadTimeout(300);
+    m_dialog->setHeaderTimeout(3000);
+    SimulatedBootloader& boot = m_vt40->bootloader();
+    if (fault == QLatin1String("closed"))
+        boot.setOpenable(false);
+    else if (fault == QLatin1String("nothing"))
+        boot.setHeaderAnswer(0, 0);
+    else if (fault == QLatin1String("silent"))
+        boot.setSilent(true);
+    else if (fault == QLatin1String("late"))
+        boot.setHeaderAnswerDelay(20000);
+    else if (fault == QLatin1String("slow"))
+        boot.setHeaderAnswerDelay(1000);
+
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    const QByteArray code = codeImage(kBootArea + 2 * 4096 + 10, 191);
+    const QByteArray constants = pattern(300, 192);
+    choose(writeImage(QStringLiteral("fault.fw"), file({codePackage(code), constPackage(7, constants)})));
+    clickUpgrade();
+    QCOMPARE(m_vt40->bootloaderRequests(), 1);
+    QVERIFY(upgrading());
+    QVERIFY(waitForResult(finished, DialogUpgrade::TransferResult(result)));
+
+    QStringList shown;
+    for (const Notice& n : qAsConst(m_notices)) {
+        shown << n.text;
+        QVERIFY(n.upgrading);
+        QVERIFY(n.dialogVisible);
+    }
+    QCOMPARE(shown, notices);
+    QCOMPARE(boot.closingResult(), closing);
+    if (fault == QLatin1String("closed")) {
+        QVERIFY(boot.bodies().isEmpty());
+        QVERIFY(LogCapture::contains(QStringLiteral("HID OPEN error\n")));
+    }
+    if (fault == QLatin1String("slow")) {
+        QCOMPARE(boot.code(), padded(sentCode(code)));
+        QCOMPARE(boot.constants(), padded(constants));
+    }
+    boot.setHeaderAnswerDelay(-1);
+    boot.setOpenable(true);
+}
+
+// A bootloader that erases its flash for longer than a block may take
+// before it answers the header: the upgrade goes through, and the dialog is
+// painted while it waits.
+void TestUpgradeTransfer::slowHeaderAnswerAtTheRealLimits()
+{
+    QCOMPARE(m_dialog->hidDevice().readTimeout(), UpgradeHidDevice::kDefaultReadTimeout);
+    QCOMPARE(m_dialog->headerTimeout(), DialogUpgrade::kHeaderAnswerTimeout);
+    m_vt40->bootloader().setHeaderAnswerDelay(UpgradeHidDevice::kDefaultReadTimeout + 1500);
+    m_vt40->enterBootloader();
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [this] { ++m_ticks; });
+    ticker.start(10);
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    const QByteArray code = codeImage(kBootArea + 4096, 201);
+    choose(writeImage(QStringLiteral("erase.fw"), file({codePackage(code)})));
+    clickUpgrade();  // the transfer runs inside the click
+    QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
+    QCOMPARE(m_vt40->bootloader().code(), sentCode(code));
+    QCOMPARE(m_vt40->bootloader().closingResult(), QByteArray("ok"));
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, kSucceeded);
+    QVERIFY(m_notices.at(0).dialogVisible);
+    QVERIFY(m_notices.at(0).ticks > 0);  // events were served during the wait
+    m_vt40->bootloader().setHeaderAnswerDelay(-1);
 }
 
 void TestUpgradeTransfer::bootloaderFallsSilentMidTransfer()
