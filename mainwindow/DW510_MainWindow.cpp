@@ -462,16 +462,22 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
     }
     case FUNC_CONNECT: {
         const int result = data->data_int;
+        UIGlobalConfig* ui = UIGlobalConfig::instance();
         if (result == CONNECT_RESULT_OK) {
             m_connected = true;
+            m_upgradesAtLink = ui->upgradesBegun();
             m_bottom->m_connect->setConnectStatus(true);
         } else if (result == CONNECT_RESULT_TIMEOUT || result == CONNECT_RESULT_NO_DEVICE
                    || result == CONNECT_RESULT_VERSION_MISMATCH) {
+            // A link that an upgrade cut (the device restarted into its
+            // bootloader) is shown as lost but not reported as an error, also
+            // when its loss is noticed after the upgrade's last notice.
+            const bool cutByUpgrade = m_connected && ui->upgradesBegun() != m_upgradesAtLink;
             m_connected = false;
             m_bottom->m_connect->setConnectStatus(false);
             if (m_transferRunning)
                 setProgress(TRANSFER_FAILED);
-            if (!UIGlobalConfig::instance()->isUpgrading())
+            if (!ui->isUpgrading() && !cutByUpgrade)
                 showConnectFailure(result);
         }
         break;

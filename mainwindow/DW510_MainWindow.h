@@ -108,6 +108,7 @@ private:
     PushButtonSystem* m_progressCancel = nullptr;
     bool m_transferRunning = false;
     bool m_connected = false;
+    int m_upgradesAtLink = 0;  // UIGlobalConfig::upgradesBegun() when the link was made
     QString m_identity;
     QList<QPointer<DialogLogger>> m_logWindows;
 };

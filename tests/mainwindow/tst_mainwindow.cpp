@@ -179,6 +179,48 @@ private slots:
         QVERIFY(!rig.window().isDeviceConnected());
     }
 
+    // A link that an upgrade cut (the device restarted into its bootloader)
+    // shows as lost without a notice, also when its loss comes after the
+    // upgrade ended; a link lost otherwise, or a connect attempt failing
+    // after an upgrade, still brings the notice.
+    void linkCutByAnUpgrade_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("upgradeBetween");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("link cut by an upgrade") << true << true << false;
+        QTest::newRow("link lost on its own") << true << false << true;
+        QTest::newRow("connect attempt after an upgrade") << false << true << true;
+    }
+    void linkCutByAnUpgrade()
+    {
+        QFETCH(bool, linked);
+        QFETCH(bool, upgradeBetween);
+        QFETCH(bool, notice);
+        MainWindowRig rig(SimulatedVT40::VT40B, false);
+        DW510_MainWindow& w = rig.window();
+        UIGlobalConfig* ui = UIGlobalConfig::instance();
+        if (linked)
+            w.on_systemResult(result(FUNC_CONNECT, CONNECT_RESULT_OK));
+        QCOMPARE(w.isDeviceConnected(), linked);
+        if (upgradeBetween) {
+            ui->setUpgrading(true);
+            ui->setUpgrading(false);
+        }
+        {
+            ModalCloser closer(notice ? 5000 : 300);
+            w.on_systemResult(result(FUNC_CONNECT, CONNECT_RESULT_TIMEOUT));
+            QCOMPARE(closer.seen, notice);
+        }
+        QVERIFY(!w.isDeviceConnected());
+
+        // The next link, lost without an upgrade, is reported.
+        w.on_systemResult(result(FUNC_CONNECT, CONNECT_RESULT_OK));
+        ModalCloser closer(5000);
+        w.on_systemResult(result(FUNC_CONNECT, CONNECT_RESULT_TIMEOUT));
+        QVERIFY(closer.seen);
+    }
+
     void progressDialog()
     {
         MainWindowRig rig(SimulatedVT40::VT40B, false);

@@ -1,0 +1,219 @@
+// The whole firmware upgrade from the real window, connected to the
+// simulated VT40 at the real heart-beat and limiter intervals. The device's
+// restart into its bootloader cuts the window's link; whenever the window
+// notices (while the bootloader erases before it answers, while a phase's
+// notice is open, or after the last one), the user sees the upgrade's own
+// notices and no other box, and the window shows the link as lost.
+#include <QAction>
+#include <QDir>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "Dialog.h"
+#include "DialogUpgrade.h"
+#include "FileDialogs.h"
+#include "MainWindowFixture.h"
+#include "PushButton.h"
+#include "TitleTestSupport.h"
+#include "UIGlobalConfig.h"
+#include "WidgetTitle.h"
+
+namespace {
+
+QByteArray le32(quint32 value)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(value, b.data());
+    return b;
+}
+
+QByteArray bytesOf(int length, int seed)
+{
+    QByteArray b(length, '\0');
+    for (int i = 0; i < length; ++i)
+        b[i] = char((i * 31 + seed) ^ (i >> 8));
+    return b;
+}
+
+// A code package (64 KiB of boot area, then `sent`) and a constant package.
+QByteArray firmwareFile(const QByteArray& sent, const QByteArray& constants)
+{
+    QByteArray code = bytesOf(65536, 3);
+    code.replace(0xE0, 4, le32(0x2000));
+    code.append(sent);
+    QByteArray f("JXB\x12\x02", 5);
+    f.append(char(2)).append(le32(quint32(4 + code.size()))).append(le32(0)).append(code);
+    f.append(char(4)).append(le32(quint32(4 + constants.size()))).append(le32(0x11223344)).append(constants);
+    return f;
+}
+
+}  // namespace
+
+class tst_window_upgrade : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindowRig> m_rig;
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+    QTimer m_closer;
+    QStringList m_boxes;              // every box that came up, by its text
+    QList<bool> m_upgradingAtBox;     // the upgrading flag when it came up
+    QPointer<QWidget> m_lastBox;
+    std::function<bool()> m_mayClose;  // a notice stays open until this holds
+
+    int linkTimeouts()
+    {
+        int n = 0;
+        for (const auto& r : qAsConst(m_rig->traffic().results))
+            n += r.first == FUNC_CONNECT && r.second == CONNECT_RESULT_TIMEOUT;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));  // "code.bin"
+        m_rig = std::make_unique<MainWindowRig>(SimulatedVT40::VT40B, true, 2000, 200);
+
+        // Every modal box but the upgrade dialog is noted and closed.
+        m_closer.setInterval(5);
+        connect(&m_closer, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || qobject_cast<DialogUpgrade*>(modal))
+                return;
+            auto* notice = qobject_cast<DialogReset*>(modal);
+            if (modal != m_lastBox) {
+                m_lastBox = modal;
+                QString text = QString::fromLatin1(modal->metaObject()->className());
+                if (notice) {
+                    for (Label* label : notice->findChildren<Label*>())
+                        if (label != notice->titleLabel)
+                            text = label->text();
+                }
+                m_boxes << text;
+                m_upgradingAtBox << UIGlobalConfig::instance()->isUpgrading();
+            }
+            if (m_mayClose && !m_mayClose())
+                return;
+            if (notice)
+                notice->closeButton->click();
+            else
+                modal->close();
+        });
+        m_closer.start();
+    }
+
+    void cleanupTestCase()
+    {
+        m_closer.stop();
+        FileDialogs::setAnswerer(nullptr);
+        m_rig.reset();
+        QDir::setCurrent(m_oldCurrent);
+    }
+
+    void cleanup()
+    {
+        m_mayClose = nullptr;
+        m_rig->device().bootloader().setHeaderAnswerDelay(-1);
+    }
+
+    void upgradeCutsTheLinkWithoutAnErrorBox_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("link lost while the bootloader erases") << "erase";
+        QTest::newRow("link lost while a notice is open") << "notice";
+        QTest::newRow("link lost whenever it happens") << "any";
+    }
+
+    void upgradeCutsTheLinkWithoutAnErrorBox()
+    {
+        QFETCH(QString, when);
+        auto* connectButton = m_rig->find<PushButtonConnect>(QStringLiteral("pushButtonConnect"));
+        QVERIFY(connectButton);
+        QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), 10000);
+        QVERIFY(m_rig->connectDevice());
+        m_boxes.clear();
+        m_upgradingAtBox.clear();
+        m_lastBox = nullptr;
+
+        SimulatedVT40& device = m_rig->device();
+        SimulatedBootloader& boot = device.bootloader();
+        const int timeoutsBefore = linkTimeouts();
+        const int requestsBefore = device.bootloaderRequests();
+        auto linkLost = [this, timeoutsBefore] { return linkTimeouts() > timeoutsBefore; };
+        // The bootloader answers the header only once the window has lost
+        // its link: the loss is handled while the transfer waits.
+        QTimer release;
+        if (when == QLatin1String("erase")) {
+            boot.setHeaderAnswerDelay(600000);
+            release.setInterval(10);
+            connect(&release, &QTimer::timeout, this, [&boot, &release, linkLost] {
+                if (linkLost()) {
+                    boot.setHeaderAnswerDelay(-1);
+                    release.stop();
+                }
+            });
+            release.start();
+        } else if (when == QLatin1String("notice")) {
+            m_mayClose = linkLost;
+        }
+
+        const QByteArray sent = bytesOf(2 * 4096 + 700, 1);
+        const QByteArray constants = bytesOf(5000, 2);
+        const QString path = m_dir.filePath(QStringLiteral("vt40-%1.fw").arg(when));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(firmwareFile(sent, constants));
+        file.close();
+        FileDialogs::setAnswerer([path](FileDialogs::Mode, const QString&, const QString&, const QString&) {
+            return path;
+        });
+
+        bool upgradingWhileArmed = false;
+        int progressAtEnd = -1;
+        whenModal([&](QDialog* dialog) {
+            QVERIFY(qobject_cast<DialogUpgrade*>(dialog));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonFileChoose")),
+                              Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonUpgrade")),
+                              Qt::LeftButton);
+            upgradingWhileArmed = UIGlobalConfig::instance()->isUpgrading();
+            QTRY_COMPARE_WITH_TIMEOUT(boot.closingResult(), QByteArray("ok"), 60000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 2, 30000);
+            // The window has noticed the lost link by now or will soon: wait
+            // for it, and for what it does about it.
+            QTRY_VERIFY_WITH_TIMEOUT(linkLost(), 30000);
+            MainWindowRig::settle();
+            progressAtEnd = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value();
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
+        });
+        m_rig->window().title()->findChild<QAction*>(QStringLiteral("actionFirmwareUpgrade"))->trigger();
+        MainWindowRig::settle();
+
+        QVERIFY(upgradingWhileArmed);
+        QCOMPARE(device.bootloaderRequests(), requestsBefore + 1);
+        QCOMPARE(boot.code(), sent + QByteArray(3 * 4096 - sent.size(), '\0'));
+        QCOMPARE(boot.constants(), constants + QByteArray(2 * 4096 - constants.size(), '\0'));
+        QCOMPARE(progressAtEnd, 100);
+        QCOMPARE(m_boxes, (QStringList{QStringLiteral("升级成功!"), QStringLiteral("升级成功!")}));
+        // Connection errors were held back while each notice was open.
+        QCOMPARE(m_upgradingAtBox, (QList<bool>{true, true}));
+        QVERIFY(!UIGlobalConfig::instance()->isUpgrading());
+        QVERIFY(!m_rig->window().isDeviceConnected());
+        QCOMPARE(connectButton->status(), int(CONNECT_STATUS_DISCONNECT));
+        QTRY_VERIFY(!device.inBootloader());
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+};
+
+QTEST_MAIN(tst_window_upgrade)
+#include "tst_window_upgrade.moc"
