@@ -26,6 +26,7 @@ LineEditNum::LineEditNum(QWidget* parent) : LineEdit(parent)
 {
     setAlignment(Qt::AlignCenter);
     connect(this, &QLineEdit::textEdited, this, &LineEditNum::on_TextEdit);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
     connect(this, &QLineEdit::returnPressed, this, &LineEditNum::on_Enter);
 }
 
@@ -86,6 +87,8 @@ void LineEditNum::showValue(float& v)
 {
     clampValue(v);
     setText(formatValue(v));
+    m_shownText = text();
+    m_edited = false;
     m_value = v;
 }
 
@@ -145,9 +148,12 @@ void LineEditNum::on_Enter()
 void LineEditNum::focusOutEvent(QFocusEvent* event)
 {
     LineEdit::focusOutEvent(event);
+    // Focus merely passing through commits nothing: the text shown then is
+    // the held value, which may lie off the field's grid (a device value
+    // shown rounded) and must not be written back.
     if (m_skipFocusOut) {
         m_skipFocusOut = false;
-    } else {
+    } else if (isEdited()) {
         qDebug() << "focusOutEvent";
         const float before = m_value;
         float number = 0;
@@ -160,6 +166,7 @@ void LineEditNum::focusOutEvent(QFocusEvent* event)
 void LineEditNum::focusInEvent(QFocusEvent* event)
 {
     LineEdit::focusInEvent(event);
+    m_edited = false;
     UIGlobalConfig::instance()->setFocusPosition(this);
     selectAll();
     emit evt_itemActivate(true);

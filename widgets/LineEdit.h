@@ -65,6 +65,10 @@ public:
     // gives the field focus).
     void setSkipFocusOut(bool skip) { m_skipFocusOut = skip; }
     bool skipFocusOut() const { return m_skipFocusOut; }
+    // The text was changed by someone else than the field itself since it
+    // last showed a value (typed, pasted, set from outside). Only such text is
+    // committed when the field loses focus.
+    bool isEdited() const { return m_edited || text() != m_shownText; }
 
     std::uint16_t address() const { return m_address; }
     std::uint32_t type() const { return m_dataType; }
@@ -99,6 +103,10 @@ private:
     Parsed commitText(float* number);
 
     bool m_skipFocusOut = false;
+    // Edited by the user since the field last showed a value, and the text
+    // it showed then.
+    bool m_edited = false;
+    QString m_shownText;
     std::int32_t m_decimals = 0;
     float m_step = 0.1f;
     QString m_suffix;

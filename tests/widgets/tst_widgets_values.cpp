@@ -580,7 +580,7 @@ void TestWidgetsValues::fieldCommit_data()
     ControlConfig lpf = descriptor(20, 20000, 20000, 1, 0, QStringLiteral("Hz"));
     lpf.maxText = QStringLiteral("OFF");
     QTest::newRow("OFF kept, Enter") << lpf << "OFF" << true << QList<float>{20000.f} << "OFF";
-    QTest::newRow("OFF kept, leaving emits too") << lpf << "OFF" << false << QList<float>{20000.f} << "OFF";
+    QTest::newRow("OFF untouched, leaving emits nothing") << lpf << "OFF" << false << QList<float>{} << "OFF";
     QTest::newRow("OFF is case-sensitive") << lpf << "off" << true << QList<float>{20.f} << "20Hz";
     QTest::newRow("number above max shows OFF") << lpf << "25000Hz" << true << QList<float>{20000.f} << "OFF";
 
