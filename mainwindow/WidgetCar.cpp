@@ -220,6 +220,9 @@ void WidgetCar::applyDelayUnit(int unit)
 
 void WidgetCar::emitDelay(int channel, float ms)
 {
+    // One cap for every way a delay is entered: the cm and inch maxima and
+    // the last step of the grid lie a little above 10 ms.
+    ms = qBound(0.0f, ms, DELAY_MAX_MS);
     RequestData* data = newRequest(DATA_TYPE_FLOAT, channelBase(channel) + Channel_Delay, CMD_WRITE);
     putValue(data->data, ms);
     emit evt_dataChanged(data);
@@ -263,7 +266,7 @@ void WidgetCar::setDelay(int channel, float ms, bool send)
     const float r = roundToStep(ms);
     m_delays[channel - 1] = r;
     if (send)
-        emitDelay(channel, qMin(r, DELAY_MAX_MS));
+        emitDelay(channel, r);
     applyDelayUnit(m_unit);
 }
 

@@ -147,9 +147,10 @@ void TestCarDelays::userEntry_data()
     QTest::newRow("ms mid") << int(UNIT_MS) << "5" << 217 << "4.991" << 5.0f;
     QTest::newRow("cm 34") << int(UNIT_CM) << "34" << 43 << "33.63" << 1.0f;
     QTest::newRow("cm 170") << int(UNIT_CM) << "170" << 217 << "169.69" << 5.0f;
-    QTest::newRow("cm 340.17") << int(UNIT_CM) << "340.17" << 435 << "340.17" << 10.005f;
+    // The cm and inch maxima lie a little above 10 ms: the write stops at 10.
+    QTest::newRow("cm 340.17") << int(UNIT_CM) << "340.17" << 435 << "340.17" << 10.0f;
     QTest::newRow("cm 0") << int(UNIT_CM) << "0" << 0 << "0.00" << 0.0f;
-    QTest::newRow("inch 133.86") << int(UNIT_IN) << "133.86" << 435 << "133.86" << 10.000129f;
+    QTest::newRow("inch 133.86") << int(UNIT_IN) << "133.86" << 435 << "133.86" << 10.0f;
     QTest::newRow("inch 13.3858") << int(UNIT_IN) << "13.3858" << 43 << "13.24" << 0.999998f;
     QTest::newRow("inch 0") << int(UNIT_IN) << "0" << 0 << "0.00" << 0.0f;
 }

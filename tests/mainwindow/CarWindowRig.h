@@ -235,13 +235,12 @@ public:
         QVERIFY(m_rig->received(QStringLiteral("e0 a2 08 00 b7 05 04 00 00 20 40 00")));
 
         // Inches: unit byte 2; 133.86 inch for the last channel of the model
-        // lands at about 10.0001 ms.
+        // (about 10.0001 ms) is sent as the 10 ms maximum.
         QTest::mouseClick(m_rig->find<QWidget>(QStringLiteral("pushButtonUnitInch")), Qt::LeftButton);
         QVERIFY(m_rig->received(QStringLiteral("e0 a2 05 00 b7 00 0b 02 a4")));
         const int last = m_model == DEVICE_MODEL_VT40B ? 6 : 7;
         typeValue(m_rig->editor(last), QStringLiteral("133.86"));
-        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(m_rig->blockFloat(last, DELAY_OFFSET) - 10.000129f) < 1e-5f,
-                                 WAIT_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->blockFloat(last, DELAY_OFFSET), 10.0f, WAIT_MS);
         QCOMPARE(m_rig->editor(last)->text(), QStringLiteral("133.86"));
 
         // One arrow step down moves the device by one 0.023 ms step.
