@@ -213,6 +213,11 @@ int& WidgetChannel::stateOf(const Pair& pair)
     return m_linkBass;
 }
 
+int WidgetChannel::stateFor(const Pair& pair, int index)
+{
+    return index == 1 ? pair.firstState : index == 2 ? pair.secondState : int(LINK_NONE);
+}
+
 int WidgetChannel::basisOf(const Pair& pair, int state)
 {
     if (state == pair.firstState)
@@ -338,8 +343,13 @@ void WidgetChannel::userPairLink(const Pair& pair, int num)
     qDebug() << pair.slotName;
     if (!UIGlobalConfig::instance()->isUiReady())
         return;
-    if (!pair.followsWhole || UIGlobalConfig::instance()->linkWholeIndex() == 0) {
-        int& state = stateOf(pair);
+    int& state = stateOf(pair);
+    if (pair.followsWhole && UIGlobalConfig::instance()->linkWholeIndex() != 0) {
+        // Under the whole-car link the choice is kept for when that link goes
+        // off (the combobox shows it already); nothing changes on screen.
+        if (num >= 0 && num <= 2)
+            state = stateFor(pair, num);
+    } else {
         if (num == 1) {
             state = pair.firstState;
             setPairGroups(pair, pair.first);
@@ -389,29 +399,20 @@ void WidgetChannel::devicePairLink(const Pair& pair, std::uint8_t value)
     UIGlobalConfig* ui = UIGlobalConfig::instance();
     if (!ui->isUiReady())
         return;
-    if (pair.followsWhole && ui->linkWholeIndex() != 0)
-        return;
-    int& state = stateOf(pair);
-    int highlight = pair.first;
-    switch (value) {
-    case 0:
-        state = LINK_NONE;
-        setPairGroups(pair, 0);
-        break;
-    case 1:
-        state = pair.firstState;
-        setPairGroups(pair, pair.first);
-        break;
-    case 2:
-        state = pair.secondState;
-        setPairGroups(pair, pair.second);
-        highlight = pair.second;
-        break;
-    default:
+    if (value > 2) {
         qDebug() << "WidgetChannel: link value out of range ignored" << pair.attributeId << value;
         return;
     }
-    highlightLinks(highlight);
+    // The state always follows the combobox, which shows the value; while
+    // the whole-car link is on it is only kept, and applied when that link
+    // goes off (the whole-car value of the same block comes after the pairs).
+    int& state = stateOf(pair);
+    state = stateFor(pair, value);
+    if (pair.followsWhole && ui->linkWholeIndex() != 0)
+        return;
+    const int basis = basisOf(pair, state);
+    setPairGroups(pair, basis);
+    highlightLinks(basis == 0 ? pair.first : basis);
 }
 
 void WidgetChannel::setFrontLink(std::uint8_t value)

@@ -100,6 +100,8 @@ private:
 
     int& stateOf(const Pair& pair);
     static int basisOf(const Pair& pair, int state);
+    // The state a combobox index (0 off, 1 first, 2 second) stands for.
+    static int stateFor(const Pair& pair, int index);
     // The whole-car basis 1..4, 0 when off (or not a valid basis).
     static int wholeLink();
 

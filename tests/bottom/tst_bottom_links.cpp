@@ -252,12 +252,14 @@ void TestBottomLinks::linksFromDevice()
     QCOMPARE(c->rearLink(), int(LINK_NONE));
     QCOMPARE(s.combo("comboboxRearLink")->currentIndex(), 0);
 
-    // While the whole-car link is on, a front value only reaches the list.
+    // While the whole-car link is on, a front value is kept as the list shows
+    // it, for when that link goes off; the groups stay.
     s.bottom.m_connect->setLinkWholeIndex(3);
     c->setFrontLink(1);
     c->setFrontLinkIndex(1);
-    QCOMPARE(c->frontLink(), int(LINK_CH2));
+    QCOMPARE(c->frontLink(), int(LINK_CH1));
     QCOMPARE(s.combo("comboboxFrontLink")->currentIndex(), 1);
+    QCOMPARE(sorted(CurveDataManager::instance()->linkedWidgets(1)), QList<int>({1, 2}));
     // The bass pair does not depend on it.
     c->setBassLink(0);
     QCOMPARE(c->bassLink(), int(LINK_NONE));
