@@ -35,6 +35,8 @@
 namespace {
 
 constexpr int START_TIMER_MS = 100;
+// The size the panels' pixel positions are given for.
+const QSize DESIGN_SIZE(1200, 700);
 constexpr int CROSSOVER_RECORD_OFFSET = 11;
 constexpr int PASS_THROUGH_OFFSET = 23;
 constexpr int BANDS_OFFSET = 24;
@@ -141,7 +143,7 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
     for (WidgetTop* page : qAsConst(m_pages))
         connect(m_bottom, &WidgetBottom::evt_funcModeChanged, page, &WidgetTop::evt_funcModeChanged);
 
-    resize(1200, 700);
+    resize(DESIGN_SIZE);
     ui->setUiReady(true);
 
     m_bottom->m_connect->setConnectEnabled(false);
@@ -283,7 +285,12 @@ void DW510_MainWindow::applyModel(int model, bool capture)
     m_title->routeDialog()->updateLayout();
     if (capture) {
         qDebug() << "VT40版本更新 data->data.data_int";
-        captureLayout();
+        // Proportions are taken from the design size only: taken at another
+        // size (the window enlarged) they would carry its rounding into every
+        // later size. The strips record their own places (updateLayout), and
+        // nothing else moves with the model.
+        if (size() == DESIGN_SIZE)
+            captureLayout();
     }
 }
 

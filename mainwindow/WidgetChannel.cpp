@@ -11,6 +11,15 @@
 #include "StyleSheets.h"
 #include "WidgetChannelItem.h"
 
+namespace {
+
+// The panel and its strips in the pixels of the 1200 x 700 window.
+const QSize DESIGN_SIZE(692, 233);
+const QSize STRIP_SIZE(87, 203);
+constexpr int STRIP_Y = 30;
+
+}  // namespace
+
 const WidgetChannel::Pair WidgetChannel::FRONT{1, 2, LINK_CH1, LINK_CH2, System_Link_CH12, true,
                                               "on_currentIndexFront"};
 const WidgetChannel::Pair WidgetChannel::REAR{3, 4, LINK_CH3, LINK_CH4, System_Link_CH34, true,
@@ -22,7 +31,7 @@ WidgetChannel::WidgetChannel(QWidget* parent)
     : Widget(parent)
 {
     setObjectName(QStringLiteral("widgetChannel"));
-    resize(692, 233);
+    resize(DESIGN_SIZE);
 
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
         auto* strip = new WidgetChannelItem(channelBase(ch), this);
@@ -32,8 +41,8 @@ WidgetChannel::WidgetChannel(QWidget* parent)
     }
     static const int X[OUTPUT_CHANNEL_COUNT] = {0, 121, 242, 363, 484, 605, 606};
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch)
-        WidgetChannelItem::initItem(m_items[ch - 1], ch, 0.0f, X[ch - 1], 30, 87, 203, styleSlider_Channel,
-                                    styleSlider_Channel_on);
+        WidgetChannelItem::initItem(m_items[ch - 1], ch, 0.0f, X[ch - 1], STRIP_Y, STRIP_SIZE.width(),
+                                    STRIP_SIZE.height(), styleSlider_Channel, styleSlider_Channel_on);
 
     m_currentItem = m_items[0];
     m_currentItem->showChecked();
@@ -77,15 +86,17 @@ WidgetChannel::WidgetChannel(QWidget* parent)
 
 void WidgetChannel::updateLayout()
 {
+    // The pitch is given for the panel's design size; at any other size (the
+    // window enlarged) the strips go to the same places in proportion.
     const int model = UIGlobalConfig::instance()->deviceModel();
     if (model == DEVICE_MODEL_VT40 || model == DEVICE_MODEL_VT40C) {
         for (int i = 0; i < OUTPUT_CHANNEL_COUNT; ++i) {
-            m_items[i]->move(101 * i, 30);
+            placeChild(m_items[i], QRect(QPoint(101 * i, STRIP_Y), STRIP_SIZE), DESIGN_SIZE);
             m_items[i]->show();
         }
     } else if (model == DEVICE_MODEL_VT40B) {
         for (int i = 0; i < OUTPUT_CHANNEL_COUNT - 1; ++i) {
-            m_items[i]->move(121 * i, 30);
+            placeChild(m_items[i], QRect(QPoint(121 * i, STRIP_Y), STRIP_SIZE), DESIGN_SIZE);
             m_items[i]->show();
         }
         m_items[OUTPUT_CHANNEL_COUNT - 1]->hide();

@@ -69,6 +69,28 @@ void Widget::captureLayout()
     }
 }
 
+void Widget::placeChild(QWidget* child, const QRect& designRect, const QSize& designSize)
+{
+    if (!child || designSize.width() <= 0 || designSize.height() <= 0)
+        return;
+    RadioUSerData record;
+    const double w = designSize.width();
+    const double h = designSize.height();
+    record.xRatio = designRect.x() / w;
+    record.yRatio = designRect.y() / h;
+    record.widthRatio = designRect.width() / w;
+    record.heightRatio = designRect.height() / h;
+    record.capturedWidth = designRect.width();
+    record.capturedHeight = designRect.height();
+    record.font = child->font();
+    record.fontPixelSize = QFontInfo(record.font).pixelSize();
+    child->setProperty(LAYOUT_PROPERTY, QVariant::fromValue(record));
+    if (width() > 0 && height() > 0)
+        child->setGeometry(scaledRect(record.xRatio, record.yRatio, record.widthRatio, record.heightRatio));
+    else
+        child->setGeometry(designRect);
+}
+
 QRect Widget::scaledRect(double xRatio, double yRatio, double widthRatio, double heightRatio) const
 {
     const int W = width();

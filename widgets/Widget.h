@@ -42,6 +42,12 @@ public:
     // The record attached to a child, if any.
     static bool layoutRecord(const QWidget* child, RadioUSerData* record);
 
+    // Places a child given in pixels of this panel's design size: the ratios
+    // are recorded from those pixels, whatever the present size, and the
+    // child takes them at the present size. So a child moved while the
+    // window is enlarged keeps its place when the window is restored.
+    void placeChild(QWidget* child, const QRect& designRect, const QSize& designSize);
+
     // When true (the default) a resize re-places the children.
     bool relayoutEnabled = true;
     // Channel number of panels that belong to one output channel.

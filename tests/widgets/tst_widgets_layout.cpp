@@ -16,6 +16,8 @@ private slots:
     void relayout_data();
     void relayout();
     void childAddedAfterCapture();
+    void placeChildAtAnotherSize_data();
+    void placeChildAtAnotherSize();
     void nestedPanelsScaleThroughTheirOwnResize();
     void nonWidgetChildrenAndWindowsAreIgnored();
     void relayoutDisabled();
@@ -109,6 +111,42 @@ void TestWidgetsLayout::childAddedAfterCapture()
 
     panel.resize(900, 525);
     QCOMPARE(late->geometry(), QRect(50, 25, 100, 50));
+}
+
+void TestWidgetsLayout::placeChildAtAnotherSize_data()
+{
+    QTest::addColumn<QSize>("present");   // the panel's size when the child is placed
+    QTest::addColumn<QRect>("expected");  // where the child goes at that size
+
+    QTest::newRow("design size") << QSize(692, 233) << QRect(303, 30, 87, 203);
+    QTest::newRow("enlarged by half") << QSize(1038, 350) << QRect(455, 45, 131, 305);
+    QTest::newRow("reduced") << QSize(577, 200) << QRect(253, 26, 73, 174);
+    QTest::newRow("odd size") << QSize(1109, 311) << QRect(486, 40, 139, 271);
+}
+
+void TestWidgetsLayout::placeChildAtAnotherSize()
+{
+    QFETCH(QSize, present);
+    QFETCH(QRect, expected);
+
+    // Given in pixels of the design size, placed at any size: the ratios are
+    // those of the design pixels, so every later size, the design size too,
+    // gets the same place.
+    Widget panel;
+    panel.resize(present);
+    auto* c = new QWidget(&panel);
+    c->setGeometry(0, 30, 87, 203);
+    panel.show();
+    panel.placeChild(c, QRect(303, 30, 87, 203), QSize(692, 233));
+    QCOMPARE(c->geometry(), expected);
+    RadioUSerData record;
+    QVERIFY(Widget::layoutRecord(c, &record));
+    QCOMPARE(record.xRatio, 303.0 / 692);
+    QCOMPARE(record.heightRatio, 203.0 / 233);
+    panel.resize(692, 233);
+    QCOMPARE(c->geometry(), QRect(303, 30, 87, 203));
+    panel.resize(1384, 466);
+    QCOMPARE(c->geometry(), QRect(606, 60, 174, 406));
 }
 
 void TestWidgetsLayout::nestedPanelsScaleThroughTheirOwnResize()
