@@ -13,6 +13,7 @@
 #include "CurveDataManager.h"
 #include "Dialog.h"
 #include "DialogLogger.h"
+#include "FileRefusalText.h"
 #include "ModeImage2.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
@@ -282,6 +283,14 @@ void DW530_MainWindow::on_systemResult(SystemData* data)
     case FUNC_CONNECT:
         connectResult(data->data_int);
         break;
+    case FUNC_FILE_REFUSED: {
+        // A mode file not loaded or not saved: say so, and why.
+        const QString text = FileRefusalText::text(fileRefusalOf(data));
+        qDebug().noquote() << "文件操作未完成:" << text;
+        const int answer = DialogReset::showNotice(this, tr("  提示"), text, 34);
+        qDebug() << (answer == 1 ? "确定" : "取消");
+        break;
+    }
     case FUNC_VERSION: {
         // The identity the device reported is the Firmware version box's text.
         const int given = data->len;  // a packed field: read by value

@@ -99,6 +99,8 @@ enum SystemFunction : int {
     // with funcId FUNC_LOAD_MODE_FILE and uploads nothing.
     FUNC_SAVE_MODE_FILE_2 = 20,
     FUNC_LOAD_MODE_FILE_2 = 21,
+    // Result only: a file request that was refused or failed (FileRefusal).
+    FUNC_FILE_REFUSED = 22,
 };
 
 // `category` values the senders use; nothing reads them.
@@ -116,6 +118,45 @@ enum ConnectResult : int {
 
 constexpr int TRANSFER_DONE = -1;
 constexpr int TRANSFER_FAILED = -2;
+
+// Why a file request was refused or failed (FileRefusal::reason).
+enum FileRefusalReason : int {
+    FILE_REFUSED_NONE = 0,
+    FILE_REFUSED_UNREADABLE = 1,   // missing, not a regular file, cannot be opened
+    FILE_REFUSED_SIZE = 2,         // not the size of its kind of file
+    FILE_REFUSED_MAGIC = 3,        // no "UVT40" marker
+    FILE_REFUSED_VALUE = 4,        // a value the tool could not have set (field, channel, band, offset)
+    FILE_REFUSED_NO_DEVICE = 5,    // no verified device link
+    FILE_REFUSED_BUSY = 6,         // another file transfer is running
+    FILE_REFUSED_NOT_WRITTEN = 7,  // the file could not be written; an old file is kept
+    FILE_REFUSED_NOT_REGULAR = 8,  // the name is taken by a folder, pipe or device node
+};
+
+// The field of a mode image a refused value sits in (FileRefusal::field).
+enum ModeField : int {
+    MODE_FIELD_NONE = 0,
+    MODE_FIELD_ROUTE = 1,
+    MODE_FIELD_MUTE = 2,
+    MODE_FIELD_PHASE = 3,
+    MODE_FIELD_LEVEL = 4,
+    MODE_FIELD_DELAY = 5,
+    MODE_FIELD_HPF_FREQ = 6,
+    MODE_FIELD_HPF_SLOPE = 7,
+    MODE_FIELD_HPF_FAMILY = 8,
+    MODE_FIELD_LPF_FREQ = 9,
+    MODE_FIELD_LPF_SLOPE = 10,
+    MODE_FIELD_LPF_FAMILY = 11,
+    MODE_FIELD_PASS_THROUGH = 12,
+    MODE_FIELD_BAND_KIND = 13,
+    MODE_FIELD_BAND_FREQ = 14,
+    MODE_FIELD_BAND_GAIN = 15,
+    MODE_FIELD_BAND_Q = 16,
+    MODE_FIELD_TONE_FREQ = 17,
+    MODE_FIELD_TONE_GAIN = 18,
+    MODE_FIELD_TONE_MARKER = 19,
+    MODE_FIELD_RESERVED = 20,
+    MODE_FIELD_AUDIO_TYPE = 21,
+};
 
 // SystemRequest::status
 constexpr int COMMUNICATION_OK = 0;
@@ -308,6 +349,34 @@ inline SystemData* newSystemData(int funcId, int category = 0)
     d->category = category;
     d->funcId = funcId;
     return d;
+}
+
+// ---------------------------------------------------------------- file refusals
+// A FUNC_FILE_REFUSED result: seven ints from `data` byte 0.
+struct FileRefusal {
+    int request = 0;  // the refused request's funcId (FUNC_SAVE_MODE_FILE, FUNC_IMPORT_ALL_FILE, ...)
+    int reason = FILE_REFUSED_NONE;
+    int field = MODE_FIELD_NONE;  // for FILE_REFUSED_VALUE
+    int channel = 0;  // 1..7; 0 when the field is in no channel record
+    int band = 0;     // EQ band 1..31 or tone band 1..3; 0 when none
+    int offset = -1;  // byte offset of the field inside the file; -1 when none
+    int preset = 0;   // archive preset 1..6; 0 when none
+};
+static_assert(sizeof(FileRefusal) == 7 * sizeof(int), "FileRefusal layout");
+
+inline SystemData* newFileRefusal(const FileRefusal& refusal)
+{
+    SystemData* d = newSystemData(FUNC_FILE_REFUSED, 0);
+    std::memcpy(d->data, &refusal, sizeof refusal);
+    return d;
+}
+
+inline FileRefusal fileRefusalOf(const SystemData* d)
+{
+    FileRefusal refusal;
+    if (d)
+        std::memcpy(&refusal, d->data, sizeof refusal);
+    return refusal;
 }
 
 // ---------------------------------------------------------------- block copies

@@ -34,6 +34,12 @@ bool hasModeMagic(const void* bytes, int len)
         && std::memcmp(bytes, MODE_FILE_MAGIC, MODE_FILE_MAGIC_COMPARED) == 0;
 }
 
+// Why a save wrote nothing.
+int saveFailure(const QString& path)
+{
+    return !path.isEmpty() && !isReplaceableFile(path) ? FILE_REFUSED_NOT_REGULAR : FILE_REFUSED_NOT_WRITTEN;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- file helpers
@@ -124,8 +130,10 @@ bool VirtualDeviceDW510Executor::saveModeFile(const QString& path, const char* i
     const int size = mode == 0 ? MODE_IMAGE_SIZE : ARCHIVE_FILE_SIZE;
     const bool written = image && writeFile(path, image, size);
     qDebug() << "size" << size;
-    if (!written)
+    if (!written) {
         qDebug() << "saveModeFile: cannot write" << path;
+        reportFileRefusal(mode == 0 ? FUNC_SAVE_MODE_FILE : FUNC_EXPORT_ALL_FILE, saveFailure(path));
+    }
     if (mode == 0)
         delete[] image;
     return written;
@@ -137,19 +145,36 @@ bool VirtualDeviceDW510Executor::parseFileData(const QString& path, int mode)
     qDebug() << "parseFileData" << path;
     char buffer[MODE_IMAGE_SIZE] = {};
     int len = 0;
+    uploadChecked = false;
     if (!readFile(path, buffer, &len, MODE_IMAGE_SIZE)) {
         qDebug() << "parseFileData: cannot open" << path;
+        reportFileRefusal(FUNC_LOAD_MODE_FILE, FILE_REFUSED_UNREADABLE);
         return false;
     }
     if (len > MODE_IMAGE_SIZE) {
         qDebug() << "parseFileData: larger than a mode file, refused:" << len << "bytes";
+        reportFileRefusal(FUNC_LOAD_MODE_FILE, FILE_REFUSED_SIZE);
         return false;
     }
     if (!hasModeMagic(buffer, len)) {
         qDebug() << "parseFileData: not a mode file, refused";
+        reportFileRefusal(FUNC_LOAD_MODE_FILE, FILE_REFUSED_MAGIC);
+        return false;
+    }
+    // The whole file, every value one the tool can set, or nothing of it
+    // reaches the window or the device.
+    const ModeImageFault fault = checkModeImage(reinterpret_cast<const std::uint8_t*>(buffer), len);
+    if (!fault.ok()) {
+        qDebug().noquote() << "parseFileData: refused," << describeModeFault(fault);
+        reportFileRefusal(FUNC_LOAD_MODE_FILE, fault);
         return false;
     }
     std::memcpy(deviceImage, buffer, MODE_IMAGE_SIZE);
+    // The upload sends this checked copy.
+    delete[] uploadBuffer;
+    uploadBuffer = new std::uint8_t[DEVICE_IMAGE_SIZE]{};
+    std::memcpy(uploadBuffer, buffer, MODE_IMAGE_SIZE);
+    uploadChecked = true;
 
     // Each result carries its own copy of the block it names.
     auto publish = [this](int block, int offset, int size) {
@@ -173,17 +198,15 @@ void VirtualDeviceDW510Executor::uploadModeFile(const QString& path)
         uploadRunning = true;
         uploadPos = 0;
         uploadSize = 0;
-        delete[] uploadBuffer;
-        uploadBuffer = new std::uint8_t[DEVICE_IMAGE_SIZE]{};
-        int len = 0;
-        const bool opened = readFile(path, reinterpret_cast<char*>(uploadBuffer), &len, DEVICE_IMAGE_SIZE);
-        if (!opened || len > MODE_IMAGE_SIZE || !hasModeMagic(uploadBuffer, len)) {
-            // Only bytes the file supplied are ever sent.
-            qDebug() << "uploadModeFile: file no longer readable as a mode file, nothing sent" << path;
+        // The bytes the loader checked, not the file read again: what is on
+        // the disk now may have changed since.
+        if (!uploadChecked || !uploadBuffer) {
+            qDebug() << "uploadModeFile: no checked mode file, nothing sent" << path;
             uploadRunning = false;
             return;
         }
-        uploadSize = len;
+        uploadChecked = false;
+        uploadSize = MODE_IMAGE_SIZE;
         RequestData* rd = newRequest(DATA_TYPE_INT, System_Mode_File, CMD_WRITE);
         putValue<int>(rd->data, uploadSize);
         qDebug() << "uploadModeFile path = " << path << "size = " << uploadSize;
@@ -246,8 +269,10 @@ void VirtualDeviceDW510Executor::endUpload(bool readBack)
 bool VirtualDeviceDW510Executor::saveModeFile2(const QString& path, const char* image)
 {
     const bool written = image && writeFile(path, image, MODE_IMAGE_2_SIZE);
-    if (!written)
+    if (!written) {
         qDebug() << "saveModeFile2: cannot write" << path;
+        reportFileRefusal(FUNC_SAVE_MODE_FILE_2, saveFailure(path));
+    }
     delete[] image;
     return written;
 }
@@ -259,14 +284,23 @@ bool VirtualDeviceDW510Executor::parseFileData2(const QString& path)
     int len = 0;
     if (!readFile(path, buffer, &len, MODE_IMAGE_2_SIZE)) {
         qDebug() << "parseFileData2: cannot open" << path;
+        reportFileRefusal(FUNC_LOAD_MODE_FILE_2, FILE_REFUSED_UNREADABLE);
         return false;
     }
     if (len != MODE_IMAGE_2_SIZE) {
         qDebug() << "parseFileData2: not" << MODE_IMAGE_2_SIZE << "bytes long, refused:" << len;
+        reportFileRefusal(FUNC_LOAD_MODE_FILE_2, FILE_REFUSED_SIZE);
         return false;
     }
     if (std::memcmp(buffer, MODE_FILE_MAGIC, MODE_FILE_2_MAGIC_COMPARED) != 0) {
         qDebug() << "parseFileData2: no UVT40 marker, refused";
+        reportFileRefusal(FUNC_LOAD_MODE_FILE_2, FILE_REFUSED_MAGIC);
+        return false;
+    }
+    const ModeImageFault fault = checkModeImage2(reinterpret_cast<const std::uint8_t*>(buffer), len);
+    if (!fault.ok()) {
+        qDebug().noquote() << "parseFileData2: refused," << describeModeFault(fault);
+        reportFileRefusal(FUNC_LOAD_MODE_FILE_2, fault);
         return false;
     }
     for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n) {
@@ -371,6 +405,7 @@ void VirtualDeviceDW510Executor::exportAllFile(const QString& path, const std::u
         if (!isReplaceableFile(path)) {
             // Found out now rather than after the whole read-out.
             qDebug() << "exportAllFile: not a regular file, nothing read:" << path;
+            reportFileRefusal(FUNC_EXPORT_ALL_FILE, FILE_REFUSED_NOT_REGULAR);
             reportExportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
             endExport();
             return;
@@ -452,6 +487,7 @@ void VirtualDeviceDW510Executor::importAllFile(const QString& path, bool failed)
             // Nothing is sent for a file that is not a whole archive.
             qDebug() << "importAllFile: not an archive of" << ARCHIVE_FILE_SIZE << "bytes, refused:" << path
                      << (opened ? len : -1);
+            reportFileRefusal(FUNC_IMPORT_ALL_FILE, opened ? FILE_REFUSED_SIZE : FILE_REFUSED_UNREADABLE);
             reportImportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
             endImport();
             return;
@@ -459,6 +495,19 @@ void VirtualDeviceDW510Executor::importAllFile(const QString& path, bool failed)
         std::memmove(t->fileImage, t->fileImage + ARCHIVE_HEADER_SIZE, ARCHIVE_MODES_SIZE);
         std::memset(t->fileImage + ARCHIVE_MODES_SIZE, 0, sizeof t->fileImage - ARCHIVE_MODES_SIZE);
         t->total = ARCHIVE_MODES_SIZE;
+        // Every preset is checked before the device is muted: a refused
+        // archive leaves the presets and the device as they were. The pieces
+        // are sent from these checked bytes.
+        for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m) {
+            const ModeImageFault fault = checkModeImage(t->fileImage + MODE_IMAGE_SIZE * (m - 1), MODE_IMAGE_SIZE);
+            if (fault.ok())
+                continue;
+            qDebug().noquote() << "importAllFile: preset" << m << "refused," << describeModeFault(fault);
+            reportFileRefusal(FUNC_IMPORT_ALL_FILE, fault, m, ARCHIVE_HEADER_SIZE + MODE_IMAGE_SIZE * (m - 1));
+            reportImportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
+            endImport();
+            return;
+        }
 
         sendMasterMute(1);
         t->done = ARCHIVE_PIECE_SIZE;

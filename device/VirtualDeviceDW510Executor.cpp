@@ -239,18 +239,50 @@ bool VirtualDeviceDW510Executor::isTransferRunning() const
 
 bool VirtualDeviceDW510Executor::mayStartTransfer(const char* what) const
 {
-    // One transfer at a time: the device answers every piece alike, so a
-    // second one would take the first one's answers.
-    if (isTransferRunning()) {
+    switch (transferBlocker()) {
+    case FILE_REFUSED_BUSY:
         qDebug() << what << ": another file transfer is running, refused";
         return false;
-    }
-    // Without a verified link no piece would ever be answered.
-    if (!isLinkReady()) {
+    case FILE_REFUSED_NO_DEVICE:
         qDebug() << what << ": no verified device link, refused";
         return false;
+    default:
+        return true;
     }
-    return true;
+}
+
+int VirtualDeviceDW510Executor::transferBlocker() const
+{
+    // One transfer at a time: the device answers every piece alike, so a
+    // second one would take the first one's answers.
+    if (isTransferRunning())
+        return FILE_REFUSED_BUSY;
+    // Without a verified link no piece would ever be answered.
+    if (!isLinkReady())
+        return FILE_REFUSED_NO_DEVICE;
+    return FILE_REFUSED_NONE;
+}
+
+void VirtualDeviceDW510Executor::reportFileRefusal(int request, int reason)
+{
+    FileRefusal refusal;
+    refusal.request = request;
+    refusal.reason = reason;
+    sendResult(newFileRefusal(refusal));
+}
+
+void VirtualDeviceDW510Executor::reportFileRefusal(int request, const ModeImageFault& fault, int preset,
+                                                   int fileOffset)
+{
+    FileRefusal refusal;
+    refusal.request = request;
+    refusal.reason = fault.reason;
+    refusal.field = fault.field;
+    refusal.channel = fault.channel;
+    refusal.band = fault.band;
+    refusal.offset = fault.offset < 0 ? -1 : fileOffset + fault.offset;
+    refusal.preset = preset;
+    sendResult(newFileRefusal(refusal));
 }
 
 void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
@@ -275,8 +307,10 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
     }
     case FUNC_LOAD_MODE_FILE: {
         const QString path = requestPath(data);
-        if (!mayStartTransfer("FUNC_LOAD_MODE_FILE"))
+        if (!mayStartTransfer("FUNC_LOAD_MODE_FILE")) {
+            reportFileRefusal(FUNC_LOAD_MODE_FILE, transferBlocker());
             break;  // nothing published, nothing sent
+        }
         uploadRunning = false;
         if (parseFileData(path, 0))
             uploadModeFile(path);
@@ -307,6 +341,7 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
     case FUNC_IMPORT_ALL_FILE: {
         const QString path = requestPath(data);
         if (!mayStartTransfer("FUNC_IMPORT_ALL_FILE")) {
+            reportFileRefusal(FUNC_IMPORT_ALL_FILE, transferBlocker());
             reportImportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
             break;
         }
@@ -318,6 +353,7 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
     case FUNC_EXPORT_ALL_FILE: {
         const QString path = requestPath(data);
         if (!mayStartTransfer("FUNC_EXPORT_ALL_FILE")) {
+            reportFileRefusal(FUNC_EXPORT_ALL_FILE, transferBlocker());
             reportExportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
             break;
         }

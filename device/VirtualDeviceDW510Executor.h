@@ -10,6 +10,7 @@
 
 #include "ArchiveTransfer.h"
 #include "DeviceTransport.h"
+#include "ModeImageCheck.h"
 #include "VirtualDeviceExecutor.h"
 
 constexpr int LIMIT_INTERVAL_MS = 200;
@@ -98,6 +99,14 @@ private:
 
     // file transfers: whether one may start now (logs why not)
     bool mayStartTransfer(const char* what) const;
+    // FILE_REFUSED_BUSY or FILE_REFUSED_NO_DEVICE when none may start, else
+    // FILE_REFUSED_NONE.
+    int transferBlocker() const;
+    // Tells the window that a file request was refused or failed, and why.
+    void reportFileRefusal(int request, int reason);
+    // The same for a file whose check failed; in an archive `preset` names
+    // the image and `fileOffset` is where it starts in the file.
+    void reportFileRefusal(int request, const ModeImageFault& fault, int preset = 0, int fileOffset = 0);
 
     // mode files
     bool saveModeFile(const QString& path, const char* image, int mode);
@@ -127,6 +136,9 @@ private:
     int uploadSize = 0;
     int uploadPos = 0;
     std::uint8_t* uploadBuffer = nullptr;
+    // uploadBuffer holds the checked image of the file just loaded: the
+    // upload sends these bytes, never the file read again.
+    bool uploadChecked = false;
     std::uint8_t* deviceImage = nullptr;
     std::uint8_t* block42Buffer = nullptr;
     ArchiveTransfer* exportTransfer = nullptr;

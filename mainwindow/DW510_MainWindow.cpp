@@ -16,6 +16,7 @@
 #include "Dialog.h"
 #include "DialogLogger.h"
 #include "DialogRouteSetting.h"
+#include "FileRefusalText.h"
 #include "PushButton.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
@@ -502,11 +503,31 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
         m_title->setFirmwareVersion(m_identity);
         break;
     }
+    case FUNC_FILE_REFUSED: {
+        const FileRefusal refusal = fileRefusalOf(data);
+        delete data;  // the notice below runs its own event loop
+        showFileRefusal(refusal);
+        return;
+    }
     default:
         qDebug() << "不识别的属性ID";
         break;
     }
     delete data;
+}
+
+// An archive transfer shows why it failed in its progress dialog, when the
+// failure follows; a mode file's refusal or failed save gets a notice.
+void DW510_MainWindow::showFileRefusal(const FileRefusal& refusal)
+{
+    const QString text = FileRefusalText::text(refusal);
+    qDebug().noquote() << "文件操作未完成:" << text;
+    if (refusal.request == FUNC_IMPORT_ALL_FILE || refusal.request == FUNC_EXPORT_ALL_FILE) {
+        m_transferFailureText = text;
+        return;
+    }
+    const int answer = DialogReset::showNotice(this, tr("  提示"), text, 34);
+    qDebug() << (answer == 1 ? "确定" : "取消");
 }
 
 void DW510_MainWindow::showConnectFailure(int result)
@@ -526,6 +547,7 @@ void DW510_MainWindow::showProgress(const QString& title)
 {
     qDebug() << "进度显示";
     m_transferRunning = true;
+    m_transferFailureText.clear();
     m_progressCancel->setEnabled(false);
     m_progressDialog->reset();
     m_progressDialog->setRange(0, 100);
@@ -541,13 +563,15 @@ void DW510_MainWindow::setProgress(int value)
 {
     if (value == TRANSFER_DONE) {
         m_transferRunning = false;
+        m_transferFailureText.clear();
         m_progressDialog->setValue(100);
         m_progressDialog->cancel();
         m_progressCancel->setEnabled(true);
     } else if (value == TRANSFER_FAILED) {
         m_transferRunning = false;
         m_progressDialog->setValue(100);
-        m_progressDialog->setLabelText(tr("传输异常!"));
+        m_progressDialog->setLabelText(m_transferFailureText.isEmpty() ? tr("传输异常!") : m_transferFailureText);
+        m_transferFailureText.clear();
         m_progressCancel->setEnabled(true);
     } else if (value >= 0 && value <= 100) {
         m_progressDialog->setValue(value);

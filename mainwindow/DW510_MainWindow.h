@@ -92,6 +92,7 @@ private:
     void applyChannelValues(int ch, const std::uint8_t* record);
     void applyModel(int model, bool capture);
     void showConnectFailure(int result);
+    void showFileRefusal(const FileRefusal& refusal);
     void emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image = nullptr);
     bool checkHidDevice(const HidInterfaceInfo& info);
 
@@ -107,6 +108,9 @@ private:
     QProgressDialog* m_progressDialog = nullptr;
     PushButtonSystem* m_progressCancel = nullptr;
     bool m_transferRunning = false;
+    // Why the running archive transfer failed, shown in place of the
+    // general failure text when the failure arrives.
+    QString m_transferFailureText;
     bool m_connected = false;
     int m_upgradesAtLink = 0;  // UIGlobalConfig::upgradesBegun() when the link was made
     QString m_identity;

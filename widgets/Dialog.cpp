@@ -30,6 +30,9 @@ Label* messageLine(QWidget* dialog, const QString& text, int x, int y, int w, in
     auto* line = new Label(dialog);
     Label::initLabel(line, text, x, y, w, h, styleLabelReset);
     line->setAlignment(Qt::AlignCenter);
+    // A sentence longer than the box goes on to a second line when the
+    // caller gave the line the height for it.
+    line->setWordWrap(true);
     return line;
 }
 

@@ -1262,4 +1262,175 @@ Freq</translation>
         <translation>GEQ</translation>
     </message>
 </context>
+<context>
+    <name>FileRefusalText</name>
+    <message>
+        <source>路由</source>
+        <translation>routing</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>mute</translation>
+    </message>
+    <message>
+        <source>相位</source>
+        <translation>phase</translation>
+    </message>
+    <message>
+        <source>电平</source>
+        <translation>level</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>delay</translation>
+    </message>
+    <message>
+        <source>高通频率</source>
+        <translation>HPF frequency</translation>
+    </message>
+    <message>
+        <source>高通斜率</source>
+        <translation>HPF slope</translation>
+    </message>
+    <message>
+        <source>高通类型</source>
+        <translation>HPF type</translation>
+    </message>
+    <message>
+        <source>低通频率</source>
+        <translation>LPF frequency</translation>
+    </message>
+    <message>
+        <source>低通斜率</source>
+        <translation>LPF slope</translation>
+    </message>
+    <message>
+        <source>低通类型</source>
+        <translation>LPF type</translation>
+    </message>
+    <message>
+        <source>直通</source>
+        <translation>pass-through</translation>
+    </message>
+    <message>
+        <source>频段标记</source>
+        <translation>band marker</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>frequency</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>gain</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>音调频率</source>
+        <translation>tone frequency</translation>
+    </message>
+    <message>
+        <source>音调增益</source>
+        <translation>tone gain</translation>
+    </message>
+    <message>
+        <source>音调标记</source>
+        <translation>tone marker</translation>
+    </message>
+    <message>
+        <source>保留字节</source>
+        <translation>reserved bytes</translation>
+    </message>
+    <message>
+        <source>音频类型</source>
+        <translation>audio type</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>value</translation>
+    </message>
+    <message>
+        <source>CH%1 频段%2 %3</source>
+        <translation>CH%1 band %2 %3</translation>
+    </message>
+    <message>
+        <source>CH%1 %2</source>
+        <translation>CH%1 %2</translation>
+    </message>
+    <message>
+        <source>文件无法读取，模式文件未载入</source>
+        <translation>The file cannot be read; mode file not loaded.</translation>
+    </message>
+    <message>
+        <source>文件大小不符，模式文件未载入</source>
+        <translation>Wrong file size; mode file not loaded.</translation>
+    </message>
+    <message>
+        <source>不是模式文件，未载入</source>
+        <translation>Not a mode file; not loaded.</translation>
+    </message>
+    <message>
+        <source>%1无效，模式文件未载入</source>
+        <translation>%1 is invalid; mode file not loaded.</translation>
+    </message>
+    <message>
+        <source>设备未连接，模式文件未载入</source>
+        <translation>No device connected; mode file not loaded.</translation>
+    </message>
+    <message>
+        <source>正在传输中，模式文件未载入</source>
+        <translation>A transfer is running; mode file not loaded.</translation>
+    </message>
+    <message>
+        <source>该名称不是普通文件，模式文件未保存</source>
+        <translation>That name is not a regular file; mode file not saved.</translation>
+    </message>
+    <message>
+        <source>文件无法写入，模式文件未保存</source>
+        <translation>The file cannot be written; mode file not saved.</translation>
+    </message>
+    <message>
+        <source>文件无法读取，存档未导入</source>
+        <translation>The file cannot be read; archive not loaded.</translation>
+    </message>
+    <message>
+        <source>存档大小不符，未导入</source>
+        <translation>Wrong archive size; not loaded.</translation>
+    </message>
+    <message>
+        <source>预设%1的%2无效，存档未导入</source>
+        <translation>Preset %1: %2 is invalid; archive not loaded.</translation>
+    </message>
+    <message>
+        <source>设备未连接，存档未导入</source>
+        <translation>No device connected; archive not loaded.</translation>
+    </message>
+    <message>
+        <source>正在传输中，存档未导入</source>
+        <translation>A transfer is running; archive not loaded.</translation>
+    </message>
+    <message>
+        <source>设备未连接，存档未导出</source>
+        <translation>No device connected; archive not saved.</translation>
+    </message>
+    <message>
+        <source>正在传输中，存档未导出</source>
+        <translation>A transfer is running; archive not saved.</translation>
+    </message>
+    <message>
+        <source>该名称不是普通文件，存档未导出</source>
+        <translation>That name is not a regular file; archive not saved.</translation>
+    </message>
+    <message>
+        <source>文件无法写入，存档未导出</source>
+        <translation>The file cannot be written; archive not saved.</translation>
+    </message>
+    <message>
+        <source>文件操作失败</source>
+        <translation>The file operation failed.</translation>
+    </message>
+</context>
 </TS>

@@ -4,16 +4,21 @@
 #include <QtTest>
 
 #include "E2EDeviceFixture.h"
+#include "ModeImageSamples.h"
+
+#include <limits>
 
 namespace {
 
+// An image whose values the window's controls could have set.
 QByteArray altImage(int seed)
 {
-    QByteArray image(MODE_IMAGE_2_SIZE, '\0');
-    for (int i = 5; i < modeChannelOffset2(8); ++i)
-        image[i] = char((seed * 31 + i * 13 + (i >> 7)) & 0xFF);
-    image.replace(0, 5, "UVT40");
-    return image;
+    return ModeSample::modeImage2(seed);
+}
+
+QByteArray floatBytes(float v)
+{
+    return QByteArray(reinterpret_cast<const char*>(&v), 4);
 }
 
 QByteArray readAll(const QString& path)
@@ -73,19 +78,46 @@ void TestAltModeFile::roundTrip()
 void TestAltModeFile::refused_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("one byte short") << altImage(1).left(MODE_IMAGE_2_SIZE - 1);
-    QTest::newRow("one byte long") << altImage(1) + QByteArray(1, '\0');
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("field");
+    const int size = FILE_REFUSED_SIZE;
+    const int magic = FILE_REFUSED_MAGIC;
+    const int value = FILE_REFUSED_VALUE;
+    QTest::newRow("one byte short") << altImage(1).left(MODE_IMAGE_2_SIZE - 1) << size << 0;
+    QTest::newRow("one byte long") << altImage(1) + QByteArray(1, '\0') << size << 0;
     QByteArray mode(MODE_IMAGE_SIZE, '\0');
     mode.replace(0, 5, "UVT40");
-    QTest::newRow("a 4199-byte mode file") << mode;
-    QTest::newRow("wrong marker") << altImage(1).replace(0, 5, "UVT41");
-    QTest::newRow("marker of four bytes") << altImage(1).replace(4, 1, "X");
-    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a 4199-byte mode file") << mode << size << 0;
+    QTest::newRow("wrong marker") << altImage(1).replace(0, 5, "UVT41") << magic << 0;
+    QTest::newRow("marker of four bytes") << altImage(1).replace(4, 1, "X") << magic << 0;
+    QTest::newRow("empty") << QByteArray() << size << 0;
+    // Values the window's controls could not have set, each alone.
+    using namespace ModeSample;
+    auto spoil = [](int ch, int at, const QByteArray& bytes) {
+        return altImage(1).replace(modeChannelOffset2(ch) + at, bytes.size(), bytes);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("level NaN") << spoil(2, R2_LEVEL, floatBytes(nan)) << value << int(MODE_FIELD_LEVEL);
+    QTest::newRow("level +500 dB") << spoil(2, R2_LEVEL, floatBytes(500)) << value << int(MODE_FIELD_LEVEL);
+    QTest::newRow("delay +Inf") << spoil(7, R2_DELAY, floatBytes(std::numeric_limits<float>::infinity())) << value
+                                << int(MODE_FIELD_DELAY);
+    QTest::newRow("mute 7") << spoil(1, R2_MUTE, QByteArray(1, 7)) << value << int(MODE_FIELD_MUTE);
+    QTest::newRow("slope 200") << spoil(3, R2_HPF + 4, QByteArray(1, char(200))) << value
+                               << int(MODE_FIELD_HPF_SLOPE);
+    QTest::newRow("low-pass at 1e30 Hz") << spoil(4, R2_LPF, floatBytes(1e30f)) << value << int(MODE_FIELD_LPF_FREQ);
+    QTest::newRow("band at 1e30 Hz") << spoil(1, r2band(5), floatBytes(1e30f)) << value << int(MODE_FIELD_BAND_FREQ);
+    QTest::newRow("band gain code 241") << spoil(5, r2band(15) + 4, QByteArray(1, char(241))) << value
+                                        << int(MODE_FIELD_BAND_GAIN);
+    QTest::newRow("band Q code 3") << spoil(6, r2band(1) + 5, QByteArray(1, 3)) << value << int(MODE_FIELD_BAND_Q);
+    QTest::newRow("audio type 0") << spoil(3, R2_AUDIO_TYPE, QByteArray(1, 0)) << value << int(MODE_FIELD_AUDIO_TYPE);
+    QTest::newRow("audio type 7") << spoil(3, R2_AUDIO_TYPE, QByteArray(1, 7)) << value << int(MODE_FIELD_AUDIO_TYPE);
 }
 
 void TestAltModeFile::refused()
 {
     QFETCH(QByteArray, content);
+    QFETCH(int, reason);
+    QFETCH(int, field);
     E2EDeviceFixture f;
     f.manager->setHeartInterval(400);
     f.connectDevice();
@@ -95,15 +127,25 @@ void TestAltModeFile::refused()
     QVERIFY(writeAll(path, content));
     f.device->clearRequests();
     f.fileRequest(FUNC_LOAD_MODE_FILE_2, path);
-    QTest::qWait(500);
-    QCOMPARE(f.window.results.size(), before);
+    // No record, only the refusal with its reason.
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), before + 1, 10000);
+    QTest::qWait(300);
+    QCOMPARE(f.window.results.size(), before + 1);
+    const WindowStandIn::Result refused = f.window.results.last();
+    QCOMPARE(refused.funcId, int(FUNC_FILE_REFUSED));
+    FileRefusal refusal;
+    std::memcpy(&refusal, refused.data.constData(), sizeof refusal);
+    QCOMPARE(refusal.request, int(FUNC_LOAD_MODE_FILE_2));
+    QCOMPARE(refusal.reason, reason);
+    QCOMPARE(refusal.field, field);
     for (int target : f.targets())
         QVERIFY(target != System_Mode_File);  // module 0, address 5: no upload
     QCOMPARE(f.device->uploadsApplied(), 0);
 
     f.fileRequest(FUNC_LOAD_MODE_FILE_2, m_dir.filePath("missing.dat"));
-    QTest::qWait(200);
-    QCOMPARE(f.window.results.size(), before);
+    QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), before + 2, 10000);
+    std::memcpy(&refusal, f.window.results.last().data.constData(), sizeof refusal);
+    QCOMPARE(refusal.reason, int(FILE_REFUSED_UNREADABLE));
 }
 
 void TestAltModeFile::fourThousandPathUnchanged()

@@ -11,6 +11,8 @@
 #include "CurveDataManager.h"
 #include "DialogLogger.h"
 #include "FileDialogs.h"
+#include "Dialog.h"
+#include "FileRefusalText.h"
 #include "ModeImage2.h"
 #include "UIGlobalConfig.h"
 #include "WidgetBottom_2.h"
@@ -389,8 +391,26 @@ void TestAltWindow::modeFileRefused()
         f.write(live);
     }
     rig.device().clearRequests();
+    // The user is told the file was not loaded, and why.
+    QString shown;
+    QTimer poll;  // the notice comes up later, when the refusal arrives
+    QObject::connect(&poll, &QTimer::timeout, [&shown, &poll] {
+        auto* d = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        for (QLabel* label : d->findChildren<QLabel*>())
+            if (label != d->titleLabel)
+                shown += label->text();
+        poll.stop();
+        d->reject();
+    });
+    poll.start(10);
     rig.window().on_loadModeFile(path);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    FileRefusal refusal;
+    refusal.request = FUNC_LOAD_MODE_FILE_2;
+    refusal.reason = FILE_REFUSED_SIZE;
+    QCOMPARE(shown, FileRefusalText::text(refusal));
     QCOMPARE(panel->getLevel(1), -4.0f);
     QVERIFY(rig.payloadsTo(0, System_Mode_File).isEmpty());
     QCOMPARE(rig.device().uploadsApplied(), 0);

@@ -153,6 +153,15 @@ public:
                 out << d->data_int;
         return out;
     }
+    // The FUNC_FILE_REFUSED results, in order.
+    QList<FileRefusal> refusals() const
+    {
+        QList<FileRefusal> out;
+        for (SystemData* d : results)
+            if (d->funcId == FUNC_FILE_REFUSED)
+                out << fileRefusalOf(d);
+        return out;
+    }
     void clear()
     {
         qDeleteAll(updates);

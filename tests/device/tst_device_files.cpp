@@ -2,10 +2,12 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "DeviceTestSupport.h"
 #include "FileFaults.h"
+#include "ModeImageSamples.h"
 #include "TestWaits.h"
 #include "VirtualDeviceDW510Executor.h"
 
@@ -22,6 +24,9 @@ private slots:
     void loadPublishesAndUploads();
     void loadRefused_data();
     void loadRefused();
+    void loadRefusesValues_data();
+    void loadRefusesValues();
+    void uploadSendsTheCheckedBytes();
     void refusedPieceEndsAndReadsBack_data();
     void refusedPieceEndsAndReadsBack();
     void unansweredPieceEndsUpload();
@@ -37,6 +42,8 @@ private slots:
     void importStalls();
     void importRefusesMalformedFiles_data();
     void importRefusesMalformedFiles();
+    void importRefusesBadPreset_data();
+    void importRefusesBadPreset();
     void exportCopiesWhereTheAnswerSays_data();
     void exportCopiesWhereTheAnswerSays();
 
@@ -62,6 +69,9 @@ private:
     QByteArray presetImage(int mode) const;
     QByteArray archiveAnswer(int index) const;  // an export read answered from m_presets
 
+    // The one result a refused request gave, checked against what is expected.
+    void expectRefusal(int request, int reason);
+
     QTemporaryDir m_dir;
     std::unique_ptr<VirtualDeviceDW510Executor> m_executor;
     std::unique_ptr<RecordingSink> m_sink;
@@ -72,8 +82,6 @@ private:
 };
 
 namespace {
-
-constexpr int ARCHIVE_MODES_SIZE_FOR_TEST = ARCHIVE_FILE_SIZE - ARCHIVE_HEADER_SIZE;
 
 QByteArray modeFile(int size, int seed)
 {
@@ -162,7 +170,15 @@ void TestDeviceFiles::sendFileRequest(int funcId, const QString& path, char* ima
 
 QByteArray TestDeviceFiles::presetImage(int mode) const
 {
-    return modeFile(MODE_IMAGE_SIZE, 17 * mode);
+    return ModeSample::modeImage(17 * mode);
+}
+
+void TestDeviceFiles::expectRefusal(int request, int reason)
+{
+    const QList<FileRefusal> refusals = m_results->refusals();
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first().request, request);
+    QCOMPARE(refusals.first().reason, reason);
 }
 
 QByteArray TestDeviceFiles::archiveAnswer(int index) const
@@ -197,19 +213,23 @@ void TestDeviceFiles::saveWritesTheImage()
 void TestDeviceFiles::saveToUnwritablePath_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("missing folder") << "missing/folder/mode.dat";
-    QTest::newRow("a folder") << ".";
-    QTest::newRow("empty path") << "";
+    QTest::addColumn<int>("reason");
+    QTest::newRow("missing folder") << "missing/folder/mode.dat" << int(FILE_REFUSED_NOT_WRITTEN);
+    QTest::newRow("a folder") << "." << int(FILE_REFUSED_NOT_REGULAR);
+    QTest::newRow("empty path") << "" << int(FILE_REFUSED_NOT_WRITTEN);
 }
 
 void TestDeviceFiles::saveToUnwritablePath()
 {
     QFETCH(QString, path);
+    QFETCH(int, reason);
     const QString full = path.isEmpty() ? QString() : tempPath(path);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveModeFile: cannot write"));
     sendFileRequest(FUNC_SAVE_MODE_FILE, full, newModeImage());
     QCOMPARE(m_sink->count(), 0);
-    QVERIFY(m_results->results.isEmpty());
+    // The window is told, and why.
+    QCOMPARE(m_results->results.size(), 1);
+    expectRefusal(FUNC_SAVE_MODE_FILE, reason);
     QVERIFY(QFileInfo(tempPath("missing")).exists() == false);
 }
 
@@ -219,7 +239,6 @@ void TestDeviceFiles::loadPublishesAndUploads_data()
     QTest::addColumn<int>("fullPieces");
     QTest::addColumn<int>("lastPiece");
     QTest::newRow("4199 bytes") << 4199 << 32 << 103;
-    QTest::newRow("4096 bytes") << 4096 << 31 << 128;
     QTest::newRow("fifth byte free") << 4199 << 32 << 103;
 }
 
@@ -229,7 +248,7 @@ void TestDeviceFiles::loadPublishesAndUploads()
     QFETCH(int, fullPieces);
     QFETCH(int, lastPiece);
 
-    QByteArray content = modeFile(size, 9);
+    QByteArray content = ModeSample::modeImage(9).left(size);
     if (QByteArray(QTest::currentDataTag()) == "fifth byte free")
         content[4] = 'Z';
     const QString path = tempPath("load.sce");
@@ -284,28 +303,150 @@ void TestDeviceFiles::loadRefused_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("wrong marker") << modeFile(MODE_IMAGE_SIZE, 1).replace(0, 4, "UVT3") << true;
-    QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("shorter than the marker") << QByteArray("UVT") << true;
-    QTest::newRow("one byte too long") << modeFile(MODE_IMAGE_SIZE + 1, 1) << true;
-    QTest::newRow("far too long") << modeFile(20000, 1) << true;
-    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::addColumn<int>("reason");
+    const QByteArray good = ModeSample::modeImage(1);
+    QTest::newRow("wrong marker") << QByteArray(good).replace(0, 4, "UVT3") << true << int(FILE_REFUSED_MAGIC);
+    QTest::newRow("empty") << QByteArray() << true << int(FILE_REFUSED_MAGIC);
+    QTest::newRow("shorter than the marker") << QByteArray("UVT") << true << int(FILE_REFUSED_MAGIC);
+    // The tone tail and the last records missing: nothing to send for them.
+    QTest::newRow("4096 bytes") << good.left(4096) << true << int(FILE_REFUSED_SIZE);
+    QTest::newRow("one byte short") << good.left(MODE_IMAGE_SIZE - 1) << true << int(FILE_REFUSED_SIZE);
+    QTest::newRow("one byte too long") << good + QByteArray(1, '\0') << true << int(FILE_REFUSED_SIZE);
+    QTest::newRow("far too long") << modeFile(20000, 1) << true << int(FILE_REFUSED_SIZE);
+    QTest::newRow("missing file") << QByteArray() << false << int(FILE_REFUSED_UNREADABLE);
 }
 
 void TestDeviceFiles::loadRefused()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, exists);
+    QFETCH(int, reason);
     const QByteArray image = bytesOf(m_executor->deviceImageBytes(), DEVICE_IMAGE_SIZE);
-    const QString path = tempPath("bad.dat");
+    const QString path = tempPath(QString("bad-%1.dat").arg(QTest::currentDataTag()));
     if (exists)
         QVERIFY(writeBytes(path, content));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^parseFileData: "));
     sendFileRequest(FUNC_LOAD_MODE_FILE, path);
-    QVERIFY(m_results->results.isEmpty());
+    // No block published, only the refusal.
+    QCOMPARE(m_results->results.size(), 1);
+    expectRefusal(FUNC_LOAD_MODE_FILE, reason);
     QCOMPARE(m_sink->count(), 0);
     QVERIFY(!m_executor->isUploadRunning());
     QCOMPARE(bytesOf(m_executor->deviceImageBytes(), DEVICE_IMAGE_SIZE), image);
+}
+
+// One value the tool could not have set, anywhere in the file: refused
+// whole, the first bad field named, nothing published, nothing sent.
+void TestDeviceFiles::loadRefusesValues_data()
+{
+    QTest::addColumn<int>("offset");   // inside the image
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("band");
+    using namespace ModeSample;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto f = [](float v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto b = [](int v) { return QByteArray(1, char(v)); };
+    const int c1 = modeChannelOffset(1);
+    const int c4 = modeChannelOffset(4);
+    const int c7 = modeChannelOffset(7);
+    QTest::newRow("level NaN") << c1 + LEVEL << f(nan) << int(MODE_FIELD_LEVEL) << 1 << 0;
+    QTest::newRow("level +500 dB") << c4 + LEVEL << f(500) << int(MODE_FIELD_LEVEL) << 4 << 0;
+    QTest::newRow("level just above 0 dB") << c1 + LEVEL << f(0.01f) << int(MODE_FIELD_LEVEL) << 1 << 0;
+    QTest::newRow("delay +Inf") << c7 + DELAY << f(inf) << int(MODE_FIELD_DELAY) << 7 << 0;
+    QTest::newRow("delay 10.01 ms") << c1 + DELAY << f(10.01f) << int(MODE_FIELD_DELAY) << 1 << 0;
+    QTest::newRow("delay negative") << c1 + DELAY << f(-0.5f) << int(MODE_FIELD_DELAY) << 1 << 0;
+    QTest::newRow("mute 7") << c4 + MUTE << b(7) << int(MODE_FIELD_MUTE) << 4 << 0;
+    QTest::newRow("phase 2") << c1 + PHASE << b(2) << int(MODE_FIELD_PHASE) << 1 << 0;
+    QTest::newRow("routing bit 6") << c1 + ROUTE << b(0x41) << int(MODE_FIELD_ROUTE) << 1 << 0;
+    QTest::newRow("routing bit 7") << c7 + ROUTE << b(0x80) << int(MODE_FIELD_ROUTE) << 7 << 0;
+    QTest::newRow("high-pass 0 Hz") << c1 + HPF << f(0) << int(MODE_FIELD_HPF_FREQ) << 1 << 0;
+    QTest::newRow("high-pass slope 200") << c1 + HPF + 4 << b(200) << int(MODE_FIELD_HPF_SLOPE) << 1 << 0;
+    QTest::newRow("high-pass slope 2") << c1 + HPF + 4 << b(2) << int(MODE_FIELD_HPF_SLOPE) << 1 << 0;
+    QTest::newRow("high-pass family 3") << c1 + HPF + 5 << b(3) << int(MODE_FIELD_HPF_FAMILY) << 1 << 0;
+    QTest::newRow("low-pass 20602 Hz") << c4 + LPF << f(20602) << int(MODE_FIELD_LPF_FREQ) << 4 << 0;
+    QTest::newRow("low-pass -Inf") << c4 + LPF << f(-inf) << int(MODE_FIELD_LPF_FREQ) << 4 << 0;
+    QTest::newRow("low-pass slope 0") << c4 + LPF + 4 << b(0) << int(MODE_FIELD_LPF_SLOPE) << 4 << 0;
+    QTest::newRow("low-pass family 255") << c4 + LPF + 5 << b(255) << int(MODE_FIELD_LPF_FAMILY) << 4 << 0;
+    QTest::newRow("pass-through 2") << c7 + PASS << b(2) << int(MODE_FIELD_PASS_THROUGH) << 7 << 0;
+    QTest::newRow("band at 1e30 Hz") << c1 + band(3) + 2 << f(1e30f) << int(MODE_FIELD_BAND_FREQ) << 1 << 3;
+    QTest::newRow("band at 19.6 Hz") << c4 + band(31) + 2 << f(19.6f) << int(MODE_FIELD_BAND_FREQ) << 4 << 31;
+    QTest::newRow("band gain -Inf") << c7 + band(15) + 6 << f(-inf) << int(MODE_FIELD_BAND_GAIN) << 7 << 15;
+    QTest::newRow("band gain 12.1 dB") << c1 + band(1) + 6 << f(12.1f) << int(MODE_FIELD_BAND_GAIN) << 1 << 1;
+    QTest::newRow("band Q -5") << c4 + band(2) + 10 << f(-5) << int(MODE_FIELD_BAND_Q) << 4 << 2;
+    QTest::newRow("band Q NaN") << c1 + band(9) + 10 << f(nan) << int(MODE_FIELD_BAND_Q) << 1 << 9;
+    QTest::newRow("band kind 1") << c1 + band(5) + 1 << b(1) << int(MODE_FIELD_BAND_KIND) << 1 << 5;
+    // A band the channel does not have: zero, or a whole valid band.
+    QTest::newRow("band 16 of CH5 half filled") << modeChannelOffset(5) + band(16) + 2 << f(3)
+                                                << int(MODE_FIELD_BAND_FREQ) << 5 << 16;
+    QTest::newRow("record tail") << c4 + 500 << b(1) << int(MODE_FIELD_RESERVED) << 4 << 0;
+    QTest::newRow("gap after the records") << 3700 << b(9) << int(MODE_FIELD_RESERVED) << 0 << 0;
+    QTest::newRow("tone at 0 Hz") << MODE_TONE_TAIL_OFFSET << f(0) << int(MODE_FIELD_TONE_FREQ) << 0 << 1;
+    QTest::newRow("tone code 250") << MODE_TONE_TAIL_OFFSET + 18 * 3 + 6 * 2 + 4 << b(250)
+                                   << int(MODE_FIELD_TONE_GAIN) << 0 << 3;
+    QTest::newRow("tone code 125") << MODE_TONE_TAIL_OFFSET + 6 + 4 << b(125) << int(MODE_FIELD_TONE_GAIN) << 0 << 2;
+    QTest::newRow("tone marker 11") << MODE_TONE_TAIL_OFFSET + 5 << b(11) << int(MODE_FIELD_TONE_MARKER) << 0 << 1;
+    QTest::newRow("last two bytes") << MODE_IMAGE_SIZE - 2 << b(1) << int(MODE_FIELD_RESERVED) << 0 << 0;
+}
+
+void TestDeviceFiles::loadRefusesValues()
+{
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, field);
+    QFETCH(int, channel);
+    QFETCH(int, band);
+    QByteArray content = ModeSample::modeImage(11);
+    // A later fault as well: the first one is the one named.
+    content[MODE_IMAGE_SIZE - 1] = 7;
+    content.replace(offset, bytes.size(), bytes);
+    const QByteArray image = bytesOf(m_executor->deviceImageBytes(), DEVICE_IMAGE_SIZE);
+    const QString path = tempPath("values.dat");
+    QVERIFY(writeBytes(path, content));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^parseFileData: refused, .*offset " + QString::number(offset) + ":"));
+    sendFileRequest(FUNC_LOAD_MODE_FILE, path);
+
+    QCOMPARE(m_results->results.size(), 1);
+    expectRefusal(FUNC_LOAD_MODE_FILE, FILE_REFUSED_VALUE);
+    const FileRefusal refusal = m_results->refusals().first();
+    QCOMPARE(refusal.field, field);
+    QCOMPARE(refusal.channel, channel);
+    QCOMPARE(refusal.band, band);
+    QCOMPARE(refusal.offset, offset);
+    QCOMPARE(m_sink->count(), 0);
+    QVERIFY(!m_executor->isUploadRunning());
+    QCOMPARE(bytesOf(m_executor->deviceImageBytes(), DEVICE_IMAGE_SIZE), image);
+}
+
+// The upload sends the bytes that were checked, whatever the file on the
+// disk holds by the time the pieces go.
+void TestDeviceFiles::uploadSendsTheCheckedBytes()
+{
+    const QByteArray checked = ModeSample::modeImage(4);
+    const QString path = tempPath("changing.dat");
+    QVERIFY(writeBytes(path, checked));
+    sendFileRequest(FUNC_LOAD_MODE_FILE, path);
+    QCOMPARE(m_sink->count(), 1);  // the size message
+    QByteArray spoiled = checked;
+    ModeSample::putFloat(spoiled, modeChannelOffset(2) + ModeSample::LEVEL, 500.0f);
+    QVERIFY(writeBytes(path, spoiled + QByteArray(300, '\x55')));
+    QVERIFY(serve([](int) { return acceptedAnswer(); }, [this] { return !m_executor->isUploadRunning(); }));
+    QByteArray uploaded;
+    for (int i = 1; i < m_sink->count(); ++i)
+        if (m_sink->idAt(i) == System_Mode_File)
+            uploaded += m_sink->frame(i).mid(8, m_sink->frame(i).size() - 9);
+    QCOMPARE(uploaded, checked);
+    QCOMPARE(m_sink->frame(0).mid(7, 4), QByteArray::fromHex("67100000"));  // 4199
+
+    // Loaded again, the spoiled file is refused and nothing goes up.
+    m_sink->clear();
+    m_results->clear();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^parseFileData: larger than a mode file"));
+    sendFileRequest(FUNC_LOAD_MODE_FILE, path);
+    expectRefusal(FUNC_LOAD_MODE_FILE, FILE_REFUSED_SIZE);
+    QCOMPARE(m_sink->count(), 0);
 }
 
 void TestDeviceFiles::refusedPieceEndsAndReadsBack_data()
@@ -323,7 +464,7 @@ void TestDeviceFiles::refusedPieceEndsAndReadsBack()
     QFETCH(int, refuseAt);
     QFETCH(bool, readBack);
     const QString path = tempPath("up.dat");
-    QVERIFY(writeBytes(path, modeFile(MODE_IMAGE_SIZE, 3)));
+    QVERIFY(writeBytes(path, ModeSample::modeImage(3)));
     sendFileRequest(FUNC_LOAD_MODE_FILE, path);
     QTest::ignoreMessage(QtDebugMsg, "uploadModeFile: piece refused, upload ended");
     QVERIFY(serve([&](int i) { return i == refuseAt ? refusedAnswer() : acceptedAnswer(); },
@@ -346,7 +487,7 @@ void TestDeviceFiles::refusedPieceEndsAndReadsBack()
 void TestDeviceFiles::unansweredPieceEndsUpload()
 {
     const QString path = tempPath("up.dat");
-    QVERIFY(writeBytes(path, modeFile(MODE_IMAGE_SIZE, 3)));
+    QVERIFY(writeBytes(path, ModeSample::modeImage(3)));
     sendFileRequest(FUNC_LOAD_MODE_FILE, path);
     QVERIFY(serve([](int) { return acceptedAnswer(); }, [this] { return m_sink->count() >= 4; }));
     QTest::ignoreMessage(QtDebugMsg, "uploadModeFile: no answer, upload ended");
@@ -522,7 +663,7 @@ void TestDeviceFiles::importRefused_data()
 void TestDeviceFiles::importRefused()
 {
     QFETCH(int, piece);
-    QByteArray file(ARCHIVE_FILE_SIZE, '\x11');
+    const QByteArray file = ModeSample::archive(1);
     const QString path = tempPath("in.datAll");
     QVERIFY(writeBytes(path, file));
     sendFileRequest(FUNC_IMPORT_ALL_FILE, path);
@@ -549,7 +690,7 @@ void TestDeviceFiles::importStalls()
     QFETCH(int, status);
     QFETCH(QByteArray, answer);
     const QString path = tempPath("in.datAll");
-    QVERIFY(writeBytes(path, QByteArray(ARCHIVE_FILE_SIZE, '\x22')));
+    QVERIFY(writeBytes(path, ModeSample::archive(2)));
     sendFileRequest(FUNC_IMPORT_ALL_FILE, path);
     QVERIFY(serve([&](int i) -> QByteArray {
         if (i != 7)
@@ -578,7 +719,7 @@ void TestDeviceFiles::importRefusesMalformedFiles_data()
 void TestDeviceFiles::importRefusesMalformedFiles()
 {
     QFETCH(int, size);
-    const QString path = tempPath("odd.datAll");
+    const QString path = tempPath(QString("odd-%1.datAll").arg(QTest::currentDataTag()));
     if (size >= 0)
         QVERIFY(writeBytes(path, QByteArray(size, '\x33')));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^importAllFile: not an archive"));
@@ -586,6 +727,51 @@ void TestDeviceFiles::importRefusesMalformedFiles()
     QCOMPARE(m_sink->count(), 0);  // nothing sent, not even the mute
     QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
     QVERIFY(!m_executor->isImportActive());
+    expectRefusal(FUNC_IMPORT_ALL_FILE, size < 0 ? FILE_REFUSED_UNREADABLE : FILE_REFUSED_SIZE);
+    // The reason comes before the failure, so the dialog can show it.
+    QCOMPARE(m_results->resultFuncs(), (QVector<int>{FUNC_FILE_REFUSED, FUNC_IMPORT_ALL_FILE}));
+}
+
+// One preset of the archive holding a value the tool could not have set:
+// the whole archive refused before the mute, the presets untouched, the
+// preset and the place in the file named.
+void TestDeviceFiles::importRefusesBadPreset_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("offset");  // inside the preset's image
+    QTest::addColumn<float>("value");
+    QTest::addColumn<int>("field");
+    QTest::newRow("first preset, level +500 dB")
+        << 1 << modeChannelOffset(2) + ModeSample::LEVEL << 500.0f << int(MODE_FIELD_LEVEL);
+    QTest::newRow("third preset, band Q NaN") << 3 << modeChannelOffset(6) + ModeSample::band(4) + 10
+                                              << std::numeric_limits<float>::quiet_NaN() << int(MODE_FIELD_BAND_Q);
+    QTest::newRow("last preset, tone frequency") << 6 << MODE_TONE_TAIL_OFFSET + 18 * 3 + 12 << 12001.0f
+                                                 << int(MODE_FIELD_TONE_FREQ);
+}
+
+void TestDeviceFiles::importRefusesBadPreset()
+{
+    QFETCH(int, preset);
+    QFETCH(int, offset);
+    QFETCH(float, value);
+    QFETCH(int, field);
+    QByteArray file = ModeSample::archive(3);
+    const int at = ARCHIVE_HEADER_SIZE + MODE_IMAGE_SIZE * (preset - 1) + offset;
+    ModeSample::putFloat(file, at, value);
+    const QString path = tempPath("spoiled.datAll");
+    QVERIFY(writeBytes(path, file));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^importAllFile: preset " + QString::number(preset)));
+    sendFileRequest(FUNC_IMPORT_ALL_FILE, path);
+
+    QCOMPARE(m_sink->count(), 0);  // not even the mute
+    QVERIFY(!m_executor->isImportActive());
+    QCOMPARE(m_results->resultFuncs(), (QVector<int>{FUNC_FILE_REFUSED, FUNC_IMPORT_ALL_FILE}));
+    QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
+    expectRefusal(FUNC_IMPORT_ALL_FILE, FILE_REFUSED_VALUE);
+    const FileRefusal refusal = m_results->refusals().first();
+    QCOMPARE(refusal.preset, preset);
+    QCOMPARE(refusal.field, field);
+    QCOMPARE(refusal.offset, at);
 }
 
 // An answer whose mode or start differs from the piece asked for is copied
@@ -680,6 +866,7 @@ void TestDeviceFiles::failedWriteKeepsTheOldFile()
             QCOMPARE(m_sink->count(), 108);
             QCOMPARE(m_results->resultInts(FUNC_EXPORT_ALL_FILE).last(), int(TRANSFER_FAILED));
         }
+        expectRefusal(funcId, FILE_REFUSED_NOT_WRITTEN);
     }
     QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.dat"});
@@ -702,10 +889,13 @@ void TestDeviceFiles::readOnlyFolderKeepsTheOldFile()
         std::memcpy(image, modeFile(MODE_IMAGE_SIZE, 4).constData(), MODE_IMAGE_SIZE);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveModeFile: cannot write"));
         sendFileRequest(FUNC_SAVE_MODE_FILE, path, image);
+        expectRefusal(FUNC_SAVE_MODE_FILE, FILE_REFUSED_NOT_WRITTEN);
+        m_results->clear();
 
         sendFileRequest(FUNC_EXPORT_ALL_FILE, path);
         QVERIFY(serve([this](int i) { return archiveAnswer(i); }, [this] { return !m_executor->isExportActive(); }));
         QCOMPARE(m_results->resultInts(FUNC_EXPORT_ALL_FILE).last(), int(TRANSFER_FAILED));
+        expectRefusal(FUNC_EXPORT_ALL_FILE, FILE_REFUSED_NOT_WRITTEN);
     }
     QCOMPARE(readBytes(path), old);
 }
@@ -732,22 +922,26 @@ void TestDeviceFiles::nonRegularFilesRefused()
     case FUNC_LOAD_MODE_FILE:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^readFile: not a regular file"));
         sendFileRequest(funcId, path);
-        QVERIFY(m_results->results.isEmpty());
+        QCOMPARE(m_results->results.size(), 1);
+        expectRefusal(funcId, FILE_REFUSED_UNREADABLE);
         break;
     case FUNC_IMPORT_ALL_FILE:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^readFile: not a regular file"));
         sendFileRequest(funcId, path);
         QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
+        expectRefusal(funcId, FILE_REFUSED_UNREADABLE);
         break;
     case FUNC_SAVE_MODE_FILE:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^writeFile: not a regular file"));
         sendFileRequest(funcId, path, newModeImage());
-        QVERIFY(m_results->results.isEmpty());
+        QCOMPARE(m_results->results.size(), 1);
+        expectRefusal(funcId, FILE_REFUSED_NOT_REGULAR);
         break;
     case FUNC_EXPORT_ALL_FILE:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^exportAllFile: not a regular file"));
         sendFileRequest(funcId, path);
         QCOMPARE(m_results->resultInts(FUNC_EXPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
+        expectRefusal(funcId, FILE_REFUSED_NOT_REGULAR);
         break;
     }
     QCOMPARE(m_sink->count(), 0);
@@ -777,7 +971,7 @@ void TestDeviceFiles::oneTransferAtATime()
     QFETCH(int, requested);
     const QString modePath = tempPath("one.dat");
     const QString archivePath = tempPath("one.datAll");
-    const QByteArray modeContent = modeFile(MODE_IMAGE_SIZE, 21);
+    const QByteArray modeContent = ModeSample::modeImage(21);
     QByteArray archive(ARCHIVE_HEADER_SIZE, '\0');
     for (const QByteArray& p : m_presets)
         archive += p;
@@ -798,10 +992,13 @@ void TestDeviceFiles::oneTransferAtATime()
                                    ? tempPath("other.datAll") : pathOf(requested));
     QCOMPARE(m_sink->count(), sent);
     QCOMPARE(bytesOf(m_executor->deviceImageBytes(), DEVICE_IMAGE_SIZE), image);
-    if (requested == FUNC_LOAD_MODE_FILE) {
-        QCOMPARE(m_results->results.size(), results);
-    } else {
-        QCOMPARE(m_results->results.size(), results + 1);
+    // The refusal says why; a transfer also reports its failure.
+    QCOMPARE(m_results->results.size(), results + (requested == FUNC_LOAD_MODE_FILE ? 1 : 2));
+    const FileRefusal refusal = fileRefusalOf(m_results->results.at(results));
+    QCOMPARE(m_results->results.at(results)->funcId, int(FUNC_FILE_REFUSED));
+    QCOMPARE(refusal.request, requested);
+    QCOMPARE(refusal.reason, int(FILE_REFUSED_BUSY));
+    if (requested != FUNC_LOAD_MODE_FILE) {
         QCOMPARE(m_results->results.last()->funcId, requested);
         QCOMPARE(m_results->results.last()->data_int, int(TRANSFER_FAILED));
     }
@@ -859,19 +1056,18 @@ void TestDeviceFiles::transferNeedsVerifiedLink()
     m_results->clear();
 
     const QString path = tempPath(QString("nolink-%1.dat").arg(QTest::currentDataTag()));
-    QByteArray content = modeFile(MODE_IMAGE_SIZE, 5);
+    QByteArray content = ModeSample::modeImage(5);
     if (funcId == FUNC_IMPORT_ALL_FILE)
-        content = QByteArray(ARCHIVE_HEADER_SIZE, '\0') + modeFile(ARCHIVE_MODES_SIZE_FOR_TEST, 6);
+        content = ModeSample::archive(6);
     if (funcId != FUNC_EXPORT_ALL_FILE)
         QVERIFY(writeBytes(path, content));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("no verified device link, refused$"));
     sendFileRequest(funcId, path);
     QCOMPARE(m_sink->count(), 0);
     QVERIFY(!m_executor->isTransferRunning());
-    if (funcId == FUNC_LOAD_MODE_FILE)
-        QVERIFY(m_results->results.isEmpty());
-    else
+    if (funcId != FUNC_LOAD_MODE_FILE)
         QCOMPARE(m_results->resultInts(funcId), QVector<int>{TRANSFER_FAILED});
+    expectRefusal(funcId, FILE_REFUSED_NO_DEVICE);
     if (funcId == FUNC_EXPORT_ALL_FILE)
         QVERIFY(!QFileInfo::exists(path));
 }

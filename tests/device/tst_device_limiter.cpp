@@ -285,7 +285,10 @@ void TestDeviceLimiter::emitHandsTheRecordBack()
     const QByteArray path = QDir::temp().filePath("vt40-missing-dir/none.dat").toUtf8();
     SystemData* load = newFileRequest(FUNC_LOAD_MODE_FILE, CATEGORY_FILE, newPathBuffer(path.constData(), size_t(path.size())));
     m_executor->on_systemFunc(load, true);
-    QCOMPARE(m_results->results.size(), 2);
+    // The refusal (no verified link), then the request itself.
+    QCOMPARE(m_results->results.size(), 3);
+    QCOMPARE(m_results->results.at(1)->funcId, int(FUNC_FILE_REFUSED));
+    QCOMPARE(m_results->results.last(), load);
     QCOMPARE(getPointer<char>(load->data), nullptr);
 }
 

@@ -164,6 +164,16 @@ void TestDeviceRecords::resultsLeaveClean()
     QVERIFY2(where.isEmpty(), qPrintable("progress result: " + where));
     QCOMPARE(result->reserved, 0);
     QCOMPARE(result->len, 0);
+
+    // The refusal before it: its seven ints, nothing else.
+    QVERIFY(m_results->results.size() >= 2);
+    SystemData* refusal = m_results->results.at(m_results->results.size() - 2);
+    QCOMPARE(refusal->funcId, int(FUNC_FILE_REFUSED));
+    where = zeroFrom(refusal->data, int(sizeof(FileRefusal)), RECORD_DATA_SIZE);
+    QVERIFY2(where.isEmpty(), qPrintable("refusal result: " + where));
+    QCOMPARE(refusal->reserved, 0);
+    QCOMPARE(refusal->len, 0);
+    QCOMPARE(fileRefusalOf(refusal).request, int(FUNC_IMPORT_ALL_FILE));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceRecords)

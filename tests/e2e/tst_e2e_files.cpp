@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "E2EDeviceFixture.h"
+#include "ModeImageSamples.h"
 #include "TestWaits.h"
 
 class TestE2EFiles : public QObject {
@@ -31,13 +32,10 @@ bool TestE2EFiles::s_realIntervalOnly = false;
 
 namespace {
 
+// A preset whose values the tool could have set: only such files are sent.
 QByteArray presetImage(int seed)
 {
-    QByteArray image(MODE_IMAGE_SIZE, '\0');
-    for (int i = 0; i < MODE_IMAGE_SIZE; ++i)
-        image[i] = char((seed * 29 + i * 7 + (i >> 9)) & 0xFF);
-    image.replace(0, 5, "UVT40");
-    return image;
+    return ModeSample::modeImage(seed);
 }
 
 }  // namespace

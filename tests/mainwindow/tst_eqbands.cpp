@@ -304,6 +304,10 @@ void tst_eqbands::modeFileLoadShowsTheFileAndTheDevice()
             std::memcpy(e + 10, &q, 4);
         }
     }
+    // The device's own tone tail: a file without one is not a mode file the
+    // tool could have written.
+    const QByteArray deviceImage = rig.device().modeImage();
+    image.replace(MODE_TONE_TAIL_OFFSET, MODE_TONE_TAIL_SIZE, deviceImage.mid(MODE_TONE_TAIL_OFFSET, MODE_TONE_TAIL_SIZE));
     QTemporaryDir dir;
     const QString path = dir.filePath("bands.dat");
     {

@@ -1,0 +1,84 @@
+// The check a mode image passes before any of it reaches the window or the
+// device: every value must be one the tool's own controls can set (allowing
+// for the rounding of its editors) or one the tool itself writes into a file.
+// The first field that fails is reported; nothing else is looked at.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "DeviceRecords.h"
+
+// What the controls can set. A test holds these against the controls
+// themselves, so the two cannot drift apart.
+namespace ModeLimits {
+
+// Channel strip level, dB.
+constexpr float LEVEL_MIN_DB = -60.0f;
+constexpr float LEVEL_MAX_DB = 0.0f;
+// Delay, ms: the editors stop at 10 ms, which the centimetre entry sends as
+// its 0.023 ms step above 10 (435 steps).
+constexpr float DELAY_LOWEST_MS = 0.0f;
+constexpr float DELAY_HIGHEST_MS = 10.005f;
+// Crossover corner, Hz, either filter: the editors take 19.6..20600, the
+// function-mode presets write 19.5 and 20601 (shown as OFF), and each editor
+// may then be held at the other's preset value.
+constexpr float CROSSOVER_MIN_HZ = 19.5f;
+constexpr float CROSSOVER_MAX_HZ = 20601.0f;
+// Crossover slope codes (12, 24, 36, 48 dB) and filter families.
+constexpr std::uint8_t SLOPE_CODES[] = {1, 3, 5, 7};
+constexpr std::uint8_t FAMILY_MAX = 2;  // Linkwitz 0, Bessel 1, Butterworth 2
+// EQ band editors.
+constexpr float BAND_FREQ_MIN_HZ = 19.7f;
+constexpr float BAND_FREQ_MAX_HZ = 20600.0f;
+constexpr float BAND_GAIN_MIN_DB = -12.0f;
+constexpr float BAND_GAIN_MAX_DB = 12.0f;
+constexpr float BAND_Q_MIN = 0.4f;
+constexpr float BAND_Q_MAX = 15.0f;
+// Routing: inputs INA..INF, whichever of them a model shows.
+constexpr int ROUTE_INPUT_COUNT = 6;
+constexpr std::uint8_t ROUTE_MASK = (1u << ROUTE_INPUT_COUNT) - 1;
+// Tone tail: bass, mid and treble at fixed frequencies; the editors set
+// whole dB from -12 to +12, kept as code = dB x 10 + 120.
+constexpr float TONE_FREQUENCY_HZ[3] = {80.3f, 1000.0f, 12000.0f};
+constexpr int TONE_CODE_MIN = 0;
+constexpr int TONE_CODE_MAX = 240;
+constexpr int TONE_CODE_STEP = 10;
+constexpr std::uint8_t TONE_MARKER = 10;
+// EQ bands of each output channel; the bands a channel does not have are
+// zero in a file the window writes, or any valid band in a device preset.
+constexpr int BAND_SLOTS = 31;
+constexpr int bandCountOf(int channel) { return channel <= 4 ? 31 : 15; }
+// The alternate window's records: audio type 1..6 and the band codes of the
+// editors' ranges (gain code truncated from dB x 10 + 120, Q code from Q x 10).
+constexpr int AUDIO_TYPE_MIN = 1;
+constexpr int AUDIO_TYPE_MAX = 6;
+constexpr int BAND_GAIN_CODE_MIN = 0;
+constexpr int BAND_GAIN_CODE_MAX = 240;
+constexpr int BAND_Q_CODE_MIN = 4;
+constexpr int BAND_Q_CODE_MAX = 150;
+
+}  // namespace ModeLimits
+
+// The first field of an image that fails, or none (reason FILE_REFUSED_NONE).
+struct ModeImageFault {
+    int reason = FILE_REFUSED_NONE;  // FILE_REFUSED_SIZE, _MAGIC or _VALUE
+    int field = MODE_FIELD_NONE;
+    int channel = 0;   // 1..7, 0 outside the channel records
+    int band = 0;      // EQ band 1..31 or tone band 1..3, 0 when none
+    int offset = -1;   // byte offset inside the image
+    double value = 0;  // what the field holds
+
+    bool ok() const { return reason == FILE_REFUSED_NONE; }
+};
+
+// A 4199-byte mode image of the main window (also one preset of an archive).
+ModeImageFault checkModeImage(const std::uint8_t* image, int size);
+
+// A 1911-byte mode image of the alternate window: its seven channel records
+// (slot 8 and the two last bytes are neither shown nor sent and not read).
+ModeImageFault checkModeImage2(const std::uint8_t* image, int size);
+
+// One line for the log: where the fault is and what it holds.
+QString describeModeFault(const ModeImageFault& fault);

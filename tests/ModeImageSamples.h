@@ -1,0 +1,176 @@
+// Mode images whose every value the tool's controls could have set, varied
+// by a seed; and the places of their fields, for tests that spoil one.
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstring>
+
+#include "DeviceRecords.h"
+#include "ModeImageCheck.h"
+
+namespace ModeSample {
+
+// Fields of a 515-byte channel record.
+constexpr int ROUTE = 0;
+constexpr int MUTE = 1;
+constexpr int PHASE = 2;
+constexpr int LEVEL = 3;
+constexpr int DELAY = 7;
+constexpr int HPF = 11;
+constexpr int LPF = 17;
+constexpr int PASS = 23;
+constexpr int BANDS = 24;
+constexpr int BAND_SIZE = 14;
+constexpr int band(int n) { return BANDS + BAND_SIZE * (n - 1); }  // {0, kind, Hz, dB, Q}
+
+// Fields of a 238-byte record of the alternate window.
+constexpr int R2_MUTE = 28;
+constexpr int R2_PHASE = 29;
+constexpr int R2_LEVEL = 30;
+constexpr int R2_DELAY = 34;
+constexpr int R2_HPF = 38;
+constexpr int R2_LPF = 44;
+constexpr int R2_PASS = 50;
+constexpr int R2_AUDIO_TYPE = 51;
+constexpr int r2band(int n) { return 52 + 6 * (n - 1); }  // {Hz, gain code, Q code}
+
+inline void putFloat(QByteArray& b, int at, float v)
+{
+    std::memcpy(b.data() + at, &v, 4);
+}
+
+inline float getFloat(const QByteArray& b, int at)
+{
+    float v = 0;
+    std::memcpy(&v, b.constData() + at, 4);
+    return v;
+}
+
+inline std::uint8_t slopeOf(int i)
+{
+    return ModeLimits::SLOPE_CODES[i % 4];
+}
+
+// A 4199-byte mode image as the window writes it: bands a channel does not
+// have are zero.
+inline QByteArray modeImage(int seed)
+{
+    QByteArray image(MODE_IMAGE_SIZE, '\0');
+    std::memcpy(image.data(), MODE_FILE_MAGIC, 5);
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+        const int rec = modeChannelOffset(ch);
+        const int s = seed * 7 + ch;
+        image[rec + ROUTE] = char(s & ModeLimits::ROUTE_MASK);
+        image[rec + MUTE] = char(s & 1);
+        image[rec + PHASE] = char((s >> 1) & 1);
+        putFloat(image, rec + LEVEL, -0.5f * float((seed * 7 + ch * 3) % 121));
+        putFloat(image, rec + DELAY, 0.1f * float((seed * 5 + ch) % 101));
+        const float hp = 20.0f + float((seed * 13 + ch * 17) % 2000);
+        putFloat(image, rec + HPF, hp);
+        image[rec + HPF + 4] = char(slopeOf(s));
+        image[rec + HPF + 5] = char(s % 3);
+        putFloat(image, rec + LPF, hp + 100.0f + float((seed * 11 + ch) % 15000));
+        image[rec + LPF + 4] = char(slopeOf(s + 1));
+        image[rec + LPF + 5] = char((s + 1) % 3);
+        image[rec + PASS] = char((s >> 2) & 1);
+        for (int n = 1; n <= ModeLimits::bandCountOf(ch); ++n) {
+            const int e = rec + band(n);
+            putFloat(image, e + 2, 20.0f + float((seed * 31 + n * 97 + ch) % 20000));
+            putFloat(image, e + 6, float((seed + n * 7 + ch) % 241 - 120) / 10.0f);
+            putFloat(image, e + 10, float(4 + (seed + n * 11 + ch) % 147) / 10.0f);
+        }
+    }
+    for (int copy = 0; copy < 4; ++copy) {
+        for (int k = 0; k < 3; ++k) {
+            const int e = MODE_TONE_TAIL_OFFSET + 18 * copy + 6 * k;
+            putFloat(image, e, ModeLimits::TONE_FREQUENCY_HZ[k]);
+            image[e + 4] = char(10 * ((seed + k) % 25));
+            image[e + 5] = char(ModeLimits::TONE_MARKER);
+        }
+    }
+    return image;
+}
+
+// The same image with every value at one of its bounds: levels, delays,
+// crossovers, bands and tone codes alternate between their lowest and
+// highest values; every input routed, muted, inverted, passed through.
+inline QByteArray modeImageAtBounds(bool high)
+{
+    QByteArray image = modeImage(0);
+    using namespace ModeLimits;
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+        const int rec = modeChannelOffset(ch);
+        const bool up = high == (ch % 2 == 0);
+        image[rec + ROUTE] = char(ROUTE_MASK);
+        image[rec + MUTE] = 1;
+        image[rec + PHASE] = 1;
+        putFloat(image, rec + LEVEL, up ? LEVEL_MAX_DB : LEVEL_MIN_DB);
+        putFloat(image, rec + DELAY, up ? DELAY_HIGHEST_MS : DELAY_LOWEST_MS);
+        putFloat(image, rec + HPF, up ? CROSSOVER_MAX_HZ : CROSSOVER_MIN_HZ);
+        image[rec + HPF + 4] = char(up ? 7 : 1);
+        image[rec + HPF + 5] = char(up ? FAMILY_MAX : 0);
+        // Both filters at one end: an editor reaches a preset's OFF value
+        // only while the other filter holds it.
+        putFloat(image, rec + LPF, up ? CROSSOVER_MAX_HZ : CROSSOVER_MIN_HZ);
+        image[rec + LPF + 4] = char(up ? 1 : 7);
+        image[rec + LPF + 5] = char(up ? 0 : FAMILY_MAX);
+        image[rec + PASS] = 1;
+        for (int n = 1; n <= bandCountOf(ch); ++n) {
+            const int e = rec + band(n);
+            const bool bandUp = up == (n % 2 == 0);
+            putFloat(image, e + 2, bandUp ? BAND_FREQ_MAX_HZ : BAND_FREQ_MIN_HZ);
+            putFloat(image, e + 6, bandUp ? BAND_GAIN_MAX_DB : BAND_GAIN_MIN_DB);
+            putFloat(image, e + 10, bandUp ? BAND_Q_MAX : BAND_Q_MIN);
+        }
+    }
+    for (int copy = 0; copy < 4; ++copy)
+        for (int k = 0; k < 3; ++k)
+            image[MODE_TONE_TAIL_OFFSET + 18 * copy + 6 * k + 4] = char(high ? TONE_CODE_MAX : TONE_CODE_MIN);
+    return image;
+}
+
+// A 25322-byte archive of six such images after a zero header.
+inline QByteArray archive(int seed)
+{
+    QByteArray file(ARCHIVE_HEADER_SIZE, '\0');
+    for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m)
+        file += modeImage(seed * 10 + m);
+    return file;
+}
+
+// A 1911-byte image of the alternate window; slot 8 stays zero.
+inline QByteArray modeImage2(int seed)
+{
+    QByteArray image(MODE_IMAGE_2_SIZE, '\0');
+    std::memcpy(image.data(), MODE_FILE_MAGIC, 5);
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+        const int rec = modeChannelOffset2(ch);
+        const int s = seed * 5 + ch;
+        for (int i = 0; i < 28; ++i)
+            image[rec + i] = char((s * 37 + i * 11) & 0xFF);
+        image[rec + R2_MUTE] = char(s & 1);
+        image[rec + R2_PHASE] = char((s >> 1) & 1);
+        putFloat(image, rec + R2_LEVEL, -0.5f * float((seed * 3 + ch * 5) % 121));
+        putFloat(image, rec + R2_DELAY, 0.1f * float((seed + ch * 7) % 101));
+        const float hp = 20.0f + float((seed * 17 + ch * 13) % 1500);
+        putFloat(image, rec + R2_HPF, hp);
+        image[rec + R2_HPF + 4] = char(slopeOf(s));
+        image[rec + R2_HPF + 5] = char(s % 3);
+        putFloat(image, rec + R2_LPF, hp + 200.0f + float((seed * 19 + ch) % 12000));
+        image[rec + R2_LPF + 4] = char(slopeOf(s + 2));
+        image[rec + R2_LPF + 5] = char((s + 2) % 3);
+        image[rec + R2_PASS] = char((s >> 2) & 1);
+        image[rec + R2_AUDIO_TYPE] = char(1 + s % 6);
+        for (int n = 1; n <= ModeLimits::bandCountOf(ch); ++n) {
+            const int e = rec + r2band(n);
+            putFloat(image, e, 20.0f + float((seed * 29 + n * 89 + ch) % 20000));
+            image[e + 4] = char((seed + n * 7 + ch) % 241);
+            image[e + 5] = char(4 + (seed + n * 11 + ch) % 147);
+        }
+    }
+    return image;
+}
+
+}  // namespace ModeSample
