@@ -173,4 +173,38 @@ inline QByteArray modeImage2(int seed)
     return image;
 }
 
+// The same with every value at one of its bounds, alternating as in
+// modeImageAtBounds; source-level bytes at 0x00 or 0xFF.
+inline QByteArray modeImage2AtBounds(bool high)
+{
+    QByteArray image = modeImage2(0);
+    using namespace ModeLimits;
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+        const int rec = modeChannelOffset2(ch);
+        const bool up = high == (ch % 2 == 0);
+        for (int i = 0; i < 28; ++i)
+            image[rec + i] = char(up ? 0xFF : 0x00);
+        image[rec + R2_MUTE] = char(up ? 1 : 0);
+        image[rec + R2_PHASE] = char(up ? 1 : 0);
+        putFloat(image, rec + R2_LEVEL, up ? LEVEL_MAX_DB : LEVEL_MIN_DB);
+        putFloat(image, rec + R2_DELAY, up ? DELAY_HIGHEST_MS : DELAY_LOWEST_MS);
+        putFloat(image, rec + R2_HPF, up ? CROSSOVER_MAX_HZ : CROSSOVER_MIN_HZ);
+        putFloat(image, rec + R2_LPF, up ? CROSSOVER_MAX_HZ : CROSSOVER_MIN_HZ);
+        image[rec + R2_HPF + 4] = char(up ? 7 : 1);
+        image[rec + R2_LPF + 4] = char(up ? 7 : 1);
+        image[rec + R2_HPF + 5] = char(up ? FAMILY_MAX : 0);
+        image[rec + R2_LPF + 5] = char(up ? FAMILY_MAX : 0);
+        image[rec + R2_PASS] = char(up ? 1 : 0);
+        image[rec + R2_AUDIO_TYPE] = char(up ? AUDIO_TYPE_MAX : AUDIO_TYPE_MIN);
+        for (int n = 1; n <= bandCountOf(ch); ++n) {
+            const int e = rec + r2band(n);
+            const bool bandUp = up == (n % 2 == 0);
+            putFloat(image, e, bandUp ? BAND_FREQ_MAX_HZ : BAND_FREQ_MIN_HZ);
+            image[e + 4] = char(bandUp ? BAND_GAIN_CODE_MAX : BAND_GAIN_CODE_MIN);
+            image[e + 5] = char(bandUp ? BAND_Q_CODE_MAX : BAND_Q_CODE_MIN);
+        }
+    }
+    return image;
+}
+
 }  // namespace ModeSample

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 #include "AltTestSupport.h"
 #include "AltWindowRig.h"
@@ -14,8 +15,11 @@
 #include "Dialog.h"
 #include "FileRefusalText.h"
 #include "ModeImage2.h"
+#include "ModeImageCheck.h"
+#include "ModeImageSamples.h"
 #include "UIGlobalConfig.h"
 #include "WidgetBottom_2.h"
+#include "WidgetCar.h"
 #include "WidgetChannel_2.h"
 #include "WidgetCurveConfig.h"
 #include "WidgetMainValume.h"
@@ -76,6 +80,9 @@ private slots:
     void routePageOverPages();
     void modeFileRoundTrip();
     void modeFileRefused();
+    void modeFileValuesChecked_data();
+    void modeFileValuesChecked();
+    void limitsAreTheControlsOwn();
     void deviceLimits_data();
     void deviceLimits();
     void connectFailures_data();
@@ -84,6 +91,11 @@ private slots:
 
 private:
     WidgetChannel_2* strips(AltWindowRig& rig) { return rig.window().bottom()->channelPanel(); }
+    // Everything a loaded record sets, as the window shows it.
+    QByteArray shown(AltWindowRig& rig);
+    // Loads `path` through the window; the text of the notice that came up
+    // (empty when none did, within `waitMs`).
+    QString loadAndRead(AltWindowRig& rig, const QString& path, int waitMs);
     QTemporaryDir m_dir;
     // One window for the whole run (building one is slow under the
     // sanitizers); init() brings its view back to a known state.
@@ -414,6 +426,161 @@ void TestAltWindow::modeFileRefused()
     QCOMPARE(panel->getLevel(1), -4.0f);
     QVERIFY(rig.payloadsTo(0, System_Mode_File).isEmpty());
     QCOMPARE(rig.device().uploadsApplied(), 0);
+}
+
+QByteArray TestAltWindow::shown(AltWindowRig& rig)
+{
+    DW530_MainWindow& w = rig.window();
+    WidgetChannel_2* panel = strips(rig);
+    CurveDataManager* curves = CurveDataManager::instance();
+    QByteArray out;
+    auto put = [&out](float v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+        put(panel->getLevel(ch));
+        put(float(panel->getMute(ch)));
+        put(float(panel->getPhase(ch)));
+        put(float(panel->getAudioType(ch)));
+        put(w.bottom()->car()->getDelay(ch));
+        put(float(w.page(ch)->curveConfig()->peqPassValue()));
+        out.append(reinterpret_cast<const char*>(w.routePage()->grid()->record(ch)), SOURCE_LEVEL_RECORD_SIZE);
+        for (int point : {HPF_POINT_ID, LPF_POINT_ID}) {
+            const CurveInfo* info = curves->pointParams(ch, point);
+            put(info->freq);
+            put(float(info->passSlope));
+            put(float(info->passType));
+        }
+        for (int k = 1; k <= ModeLimits::bandCountOf(ch); ++k) {
+            const CurveInfo* info = curves->pointParams(ch, k);
+            put(info->freq);
+            put(info->gain);
+            put(info->q);
+        }
+    }
+    return out;
+}
+
+QString TestAltWindow::loadAndRead(AltWindowRig& rig, const QString& path, int waitMs)
+{
+    QString text;
+    bool seen = false;
+    QTimer poll;  // the notice comes up later, when the refusal arrives
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        for (QLabel* label : d->findChildren<QLabel*>())
+            if (label != d->titleLabel)
+                text += label->text();
+        seen = true;
+        poll.stop();
+        d->reject();
+    });
+    poll.start(10);
+    rig.window().on_loadModeFile(path);
+    QTest::qWaitFor([&seen] { return seen; }, waitMs);
+    AltWindowRig::settle();
+    return text;
+}
+
+// A file the window saved, with one value its controls could not have set:
+// nothing of it shown, nothing written, the user told why. The same file at
+// every bound loads and shows.
+void TestAltWindow::modeFileValuesChecked_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("offset");  // inside the record
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("band");
+    auto f = [](float v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    using namespace ModeSample;
+    QTest::newRow("level NaN") << 3 << R2_LEVEL << f(std::numeric_limits<float>::quiet_NaN())
+                               << int(MODE_FIELD_LEVEL) << 0;
+    QTest::newRow("level +500 dB") << 1 << R2_LEVEL << f(500) << int(MODE_FIELD_LEVEL) << 0;
+    QTest::newRow("mute 7") << 6 << R2_MUTE << QByteArray(1, 7) << int(MODE_FIELD_MUTE) << 0;
+    QTest::newRow("slope 200") << 2 << R2_LPF + 4 << QByteArray(1, char(200)) << int(MODE_FIELD_LPF_SLOPE) << 0;
+    QTest::newRow("band at 1e30 Hz") << 4 << r2band(9) << f(1e30f) << int(MODE_FIELD_BAND_FREQ) << 9;
+    QTest::newRow("Q code 200") << 5 << r2band(2) + 5 << QByteArray(1, char(200)) << int(MODE_FIELD_BAND_Q) << 2;
+    QTest::newRow("audio type 9") << 7 << R2_AUDIO_TYPE << QByteArray(1, 9) << int(MODE_FIELD_AUDIO_TYPE) << 0;
+}
+
+void TestAltWindow::modeFileValuesChecked()
+{
+    QFETCH(int, channel);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, field);
+    QFETCH(int, band);
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.ensureConnected());
+    const QString own = m_dir.filePath(QStringLiteral("own-%1.dat").arg(QTest::currentDataTag()));
+    rig.window().on_saveModeFile(own);
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(own).size(), MODE_IMAGE_2_SIZE, 10000);
+    QByteArray spoiled = readAll(own);
+    spoiled.replace(modeChannelOffset2(channel) + offset, bytes.size(), bytes);
+    const QString path = m_dir.filePath(QStringLiteral("spoiled-%1.dat").arg(QTest::currentDataTag()));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(spoiled);
+    }
+    const QByteArray before = shown(rig);
+    rig.device().clearRequests();
+    FileRefusal expected;
+    expected.request = FUNC_LOAD_MODE_FILE_2;
+    expected.reason = FILE_REFUSED_VALUE;
+    expected.field = field;
+    expected.channel = channel;
+    expected.band = band;
+    QCOMPARE(loadAndRead(rig, path, 10000), FileRefusalText::text(expected));
+    QCOMPARE(shown(rig), before);
+
+    // The window's own file, and at every bound: no notice, shown as held.
+    QCOMPARE(loadAndRead(rig, own, 500), QString());
+    QCOMPARE(shown(rig), before);
+    for (bool high : {false, true}) {
+        const QByteArray bounds = ModeSample::modeImage2AtBounds(high);
+        const QString at = m_dir.filePath(QStringLiteral("bounds-%1.dat").arg(high));
+        {
+            QFile file(at);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bounds);
+        }
+        QCOMPARE(loadAndRead(rig, at, 500), QString());
+        WidgetChannel_2* panel = strips(rig);
+        for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+            const QByteArray rec = bounds.mid(modeChannelOffset2(ch), MODE_CHANNEL_RECORD_2_SIZE);
+            QCOMPARE(panel->getLevel(ch), ModeSample::getFloat(rec, ModeSample::R2_LEVEL));
+            QCOMPARE(panel->getAudioType(ch), int(rec[ModeSample::R2_AUDIO_TYPE]));
+            QCOMPARE(panel->getMute(ch), int(rec[ModeSample::R2_MUTE]));
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(rig.window().routePage()->grid()->record(ch)),
+                                SOURCE_LEVEL_RECORD_SIZE),
+                     rec.left(SOURCE_LEVEL_RECORD_SIZE));
+            const CurveInfo* b1 = CurveDataManager::instance()->pointParams(ch, 1);
+            QCOMPARE(b1->freq, ModeSample::getFloat(rec, ModeSample::r2band(1)));
+            QCOMPARE(b1->gain, (std::uint8_t(rec[ModeSample::r2band(1) + 4]) - 120) / 10.0f);
+            QCOMPARE(b1->q, std::uint8_t(rec[ModeSample::r2band(1) + 5]) / 10.0f);
+        }
+    }
+    // Loading wrote nothing to the device.
+    for (const SimulatedVT40::Request& r : rig.device().requests())
+        QVERIFY2(r.frame.command != SimFrame::kCmdWrite, "a write reached the device while loading");
+}
+
+// The check's ranges of the records this window writes are its controls'.
+void TestAltWindow::limitsAreTheControlsOwn()
+{
+    WidgetChannel_2* panel = strips(*m_rig);
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+        QCOMPARE(panel->item(ch)->audioTypeBox()->count(), ModeLimits::AUDIO_TYPE_MAX - ModeLimits::AUDIO_TYPE_MIN + 1);
+        QCOMPARE(panel->item(ch)->field()->minimum(), ModeLimits::LEVEL_MIN_DB);
+        QCOMPARE(panel->item(ch)->field()->maximum(), ModeLimits::LEVEL_MAX_DB);
+    }
+    // Band codes of the editors' ends.
+    QCOMPARE(int(modeGainCode(ModeLimits::BAND_GAIN_MIN_DB)), ModeLimits::BAND_GAIN_CODE_MIN);
+    QCOMPARE(int(modeGainCode(ModeLimits::BAND_GAIN_MAX_DB)), ModeLimits::BAND_GAIN_CODE_MAX);
+    QCOMPARE(int(modeQCode(ModeLimits::BAND_Q_MIN)), ModeLimits::BAND_Q_CODE_MIN);
+    QCOMPARE(int(modeQCode(ModeLimits::BAND_Q_MAX)), ModeLimits::BAND_Q_CODE_MAX);
 }
 
 void TestAltWindow::deviceLimits_data()
