@@ -499,7 +499,8 @@ void VirtualDeviceDW510Executor::importAllFile(const QString& path, bool failed)
         // archive leaves the presets and the device as they were. The pieces
         // are sent from these checked bytes.
         for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m) {
-            const ModeImageFault fault = checkModeImage(t->fileImage + MODE_IMAGE_SIZE * (m - 1), MODE_IMAGE_SIZE);
+            const ModeImageFault fault = checkModeImage(t->fileImage + MODE_IMAGE_SIZE * (m - 1), MODE_IMAGE_SIZE,
+                                                          ModeImageSource::DevicePreset);
             if (fault.ok())
                 continue;
             qDebug().noquote() << "importAllFile: preset" << m << "refused," << describeModeFault(fault);

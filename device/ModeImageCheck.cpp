@@ -164,7 +164,7 @@ void checkFilter(Checker& c, int offset, int freqField, int slopeField, int fami
     c.byteIn(offset + 5, familyField, 0, FAMILY_MAX);
 }
 
-void checkChannelRecord(Checker& c, int channel)
+void checkChannelRecord(Checker& c, int channel, bool reservedZero)
 {
     c.at(channel, 0);
     c.bits(REC_ROUTE, MODE_FIELD_ROUTE, ROUTE_MASK);
@@ -187,7 +187,8 @@ void checkChannelRecord(Checker& c, int channel)
         c.number(e + 10, MODE_FIELD_BAND_Q, BAND_Q_MIN, BAND_Q_MAX);
     }
     c.at(channel, 0);
-    c.zero(REC_USED, MODE_CHANNEL_RECORD_SIZE, MODE_FIELD_RESERVED);
+    if (reservedZero)
+        c.zero(REC_USED, MODE_CHANNEL_RECORD_SIZE, MODE_FIELD_RESERVED);
 }
 
 void checkToneTail(Checker& c)
@@ -197,9 +198,7 @@ void checkToneTail(Checker& c)
             const int e = 6 * TONE_BANDS * copy + 6 * band;
             c.at(0, band + 1);
             c.number(e, MODE_FIELD_TONE_FREQ, TONE_FREQUENCY_HZ[band], TONE_FREQUENCY_HZ[band]);
-            c.byteWhere(e + 4, MODE_FIELD_TONE_GAIN, [](int v) {
-                return v >= TONE_CODE_MIN && v <= TONE_CODE_MAX && v % TONE_CODE_STEP == 0;
-            });
+            c.byteIn(e + 4, MODE_FIELD_TONE_GAIN, TONE_CODE_MIN, TONE_CODE_MAX);
             c.byteWhere(e + 5, MODE_FIELD_TONE_MARKER, [](int v) { return v == TONE_MARKER; });
         }
     }
@@ -220,26 +219,29 @@ ModeImageFault sizeOrMagic(const std::uint8_t* image, int size, int expected, in
 
 }  // namespace
 
-ModeImageFault checkModeImage(const std::uint8_t* image, int size)
+ModeImageFault checkModeImage(const std::uint8_t* image, int size, ModeImageSource source)
 {
+    const bool reservedZero = source == ModeImageSource::File;
     ModeImageFault fault = sizeOrMagic(image, size, MODE_IMAGE_SIZE, MODE_FILE_MAGIC_COMPARED);
     if (!fault.ok())
         return fault;
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
         Checker c(image, modeChannelOffset(ch));
-        checkChannelRecord(c, ch);
+        checkChannelRecord(c, ch, reservedZero);
         if (c.failed())
             return c.fault;
     }
     Checker c(image, 0);
-    c.zero(IMAGE_GAP, MODE_TONE_TAIL_OFFSET, MODE_FIELD_RESERVED);
+    if (reservedZero)
+        c.zero(IMAGE_GAP, MODE_TONE_TAIL_OFFSET, MODE_FIELD_RESERVED);
     if (c.failed())
         return c.fault;
     Checker tone(image, MODE_TONE_TAIL_OFFSET);
     checkToneTail(tone);
     if (tone.failed())
         return tone.fault;
-    c.zero(IMAGE_TAIL_END, MODE_IMAGE_SIZE, MODE_FIELD_RESERVED);
+    if (reservedZero)
+        c.zero(IMAGE_TAIL_END, MODE_IMAGE_SIZE, MODE_FIELD_RESERVED);
     return c.fault;
 }
 

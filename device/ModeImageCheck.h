@@ -40,11 +40,11 @@ constexpr float BAND_Q_MAX = 15.0f;
 constexpr int ROUTE_INPUT_COUNT = 6;
 constexpr std::uint8_t ROUTE_MASK = (1u << ROUTE_INPUT_COUNT) - 1;
 // Tone tail: bass, mid and treble at fixed frequencies; the editors set
-// whole dB from -12 to +12, kept as code = dB x 10 + 120.
+// whole dB from -12 to +12, kept as code = dB x 10 + 120. A code the device
+// reported off that grid is kept and saved as it came, so only the range counts.
 constexpr float TONE_FREQUENCY_HZ[3] = {80.3f, 1000.0f, 12000.0f};
 constexpr int TONE_CODE_MIN = 0;
 constexpr int TONE_CODE_MAX = 240;
-constexpr int TONE_CODE_STEP = 10;
 constexpr std::uint8_t TONE_MARKER = 10;
 // EQ bands of each output channel; the bands a channel does not have are
 // zero in a file the window writes, or any valid band in a device preset.
@@ -73,8 +73,14 @@ struct ModeImageFault {
     bool ok() const { return reason == FILE_REFUSED_NONE; }
 };
 
+// Where an image came from. The window writes zero into the bytes no control
+// sets; a preset the device stored itself may hold its own there, and an
+// archive the device exported must import again, so those are not read.
+enum class ModeImageSource { File, DevicePreset };
+
 // A 4199-byte mode image of the main window (also one preset of an archive).
-ModeImageFault checkModeImage(const std::uint8_t* image, int size);
+ModeImageFault checkModeImage(const std::uint8_t* image, int size,
+                              ModeImageSource source = ModeImageSource::File);
 
 // A 1911-byte mode image of the alternate window: its seven channel records
 // (slot 8 and the two last bytes are neither shown nor sent and not read).

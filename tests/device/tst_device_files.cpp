@@ -7,6 +7,7 @@
 
 #include "DeviceTestSupport.h"
 #include "FileFaults.h"
+#include "ModeImageCheck.h"
 #include "ModeImageSamples.h"
 #include "TestWaits.h"
 #include "VirtualDeviceDW510Executor.h"
@@ -386,7 +387,7 @@ void TestDeviceFiles::loadRefusesValues_data()
     QTest::newRow("tone at 0 Hz") << MODE_TONE_TAIL_OFFSET << f(0) << int(MODE_FIELD_TONE_FREQ) << 0 << 1;
     QTest::newRow("tone code 250") << MODE_TONE_TAIL_OFFSET + 18 * 3 + 6 * 2 + 4 << b(250)
                                    << int(MODE_FIELD_TONE_GAIN) << 0 << 3;
-    QTest::newRow("tone code 125") << MODE_TONE_TAIL_OFFSET + 6 + 4 << b(125) << int(MODE_FIELD_TONE_GAIN) << 0 << 2;
+    QTest::newRow("tone code 241") << MODE_TONE_TAIL_OFFSET + 6 + 4 << b(241) << int(MODE_FIELD_TONE_GAIN) << 0 << 2;
     QTest::newRow("tone marker 11") << MODE_TONE_TAIL_OFFSET + 5 << b(11) << int(MODE_FIELD_TONE_MARKER) << 0 << 1;
     QTest::newRow("last two bytes") << MODE_IMAGE_SIZE - 2 << b(1) << int(MODE_FIELD_RESERVED) << 0 << 0;
 }
@@ -606,6 +607,12 @@ void TestDeviceFiles::exportFileCannotBeWritten()
 
 void TestDeviceFiles::importSendsArchive()
 {
+    // A preset the device stored itself may hold its own bytes where the
+    // window writes zero; the archive it exported imports all the same.
+    m_presets[2][modeChannelOffset(3) + 500] = '\x5A';
+    m_presets[2][3700] = '\x01';
+    m_presets[2][MODE_IMAGE_SIZE - 1] = '\x02';
+    QVERIFY(!checkModeImage(reinterpret_cast<const std::uint8_t*>(m_presets[2].constData()), MODE_IMAGE_SIZE).ok());
     QByteArray file(ARCHIVE_HEADER_SIZE, '\x7E');
     for (const QByteArray& p : m_presets)
         file += p;

@@ -573,7 +573,7 @@ private slots:
         }
         QCOMPARE(slopes, (QList<int>{SLOPE_CODES[0], SLOPE_CODES[1], SLOPE_CODES[2], SLOPE_CODES[3]}));
 
-        // The tone editor: whole dB from -12 to +12, codes 0..240 in tens.
+        // The tone editor: whole dB from -12 to +12, codes 0..240.
         bool toneSeen = false;
         whenModal([&toneSeen](QDialog* d) {
             const QList<WidgetSliderGroup*> groups = d->findChildren<WidgetSliderGroup*>();
@@ -581,7 +581,6 @@ private slots:
             for (WidgetSliderGroup* g : groups) {
                 QCOMPARE(int(g->field()->minimum() * 10 + 120), TONE_CODE_MIN);
                 QCOMPARE(int(g->field()->maximum() * 10 + 120), TONE_CODE_MAX);
-                QCOMPARE(int(g->field()->step() * 10), TONE_CODE_STEP);
                 QCOMPARE(g->field()->decimals(), 0);
             }
             toneSeen = true;
