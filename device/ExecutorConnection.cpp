@@ -130,6 +130,7 @@ bool VirtualDeviceDW510Executor::handleVersionAnswer(SystemRequest* request, con
             continue;
         deviceModel = known.model;
         verified = true;
+        m_linkIdentity = QByteArray(text, IDENTITY_TEXT_SIZE);
         qDebug() << known.acceptedLine;
         sendResultInt(FUNC_CONNECT, CONNECT_RESULT_OK);
         sendResultInt(FUNC_DEVICE_MODEL, deviceModel);
@@ -137,6 +138,7 @@ bool VirtualDeviceDW510Executor::handleVersionAnswer(SystemRequest* request, con
         std::memcpy(version->data, text, static_cast<size_t>(known.versionLength));
         version->len = known.versionLength;
         sendResult(version);
+        payOwedUnmute();
         readAllModules();
         return true;
     }

@@ -390,7 +390,7 @@ void VirtualDeviceDW510Executor::failExport()
 void VirtualDeviceDW510Executor::failImport()
 {
     reportImportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
-    sendMasterMute(0);
+    sendImportUnmute();
     endImport();
 }
 
@@ -528,7 +528,7 @@ void VirtualDeviceDW510Executor::importAllFile(const QString& path, bool failed)
     }
     if (t->done == t->total) {
         reportImportProgress(TRANSFER_DONE, TRANSFER_DONE);
-        sendMasterMute(0);
+        sendImportUnmute();
         endImport();
         readAllModules();
         return;

@@ -105,6 +105,7 @@ int VirtualDeviceDW510Executor::addRequest(RequestData* data, int delayMs)
         delete request;
         return 0;
     }
+    noteBlockWrite(data);
     emit evt_sendMsg(request);
     return 0;
 }
@@ -128,6 +129,8 @@ void VirtualDeviceDW510Executor::on_dataChanged(RequestData* data, bool limitFla
     switch (data->id) {
     case 2: case 3: case 4: case 5: case 6: case 7: case 21:
         // Commands, block reads, file pieces and status reads bypass the limiter.
+        if (data->id == System_Read_Module)
+            noteBlockRead(data);
         data->module = entry->module();
         data->address = entry->address();
         addRequest(data, 0);
@@ -394,6 +397,7 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
 
     const int id = rd->id;
     bool handedOn = false;  // rd was emitted or already released
+    const BlockReadTag tag = takeBlockReadTag(rd);
 
     if (request->status == COMMUNICATION_ERROR_TIMEOUT) {
         if (id == System_Connect_Status || id == System_Status) {
@@ -404,6 +408,8 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
                 handleModeFileAnswer(answer, false);
             else if (id == System_All_Mode)
                 handleArchiveAnswer(answer, answerLen, false);
+            else if (id == System_Read_Module)
+                blockReadFailed(tag, false);  // the transport asked four times
         }
     } else if (request->status == COMMUNICATION_ERROR_DISCARD) {
         qDebug() << "清理垃圾消息";
@@ -411,6 +417,8 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
             handleModeFileAnswer(answer, false);
         else if (id == System_All_Mode)
             handleArchiveAnswer(answer, answerLen, false);
+        else if (id == System_Read_Module)
+            blockReadDropped(tag);
     } else if (request->status == COMMUNICATION_OK) {
         const bool accepted = answer[0] == ANSWER_HEAD && answer[1] == ANSWER_ACCEPTED;
         const bool refused = answer[0] == ANSWER_HEAD && answer[1] == ANSWER_REFUSED;
@@ -424,10 +432,12 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
             handedOn = handleVersionAnswer(request, answer);
             break;
         case System_Read_Module:
-            if (accepted || refused)
+            if (accepted || refused) {
                 noValue("System_Read_Module");
-            else
-                handedOn = handleBlockAnswer(rd, answer, answerLen);
+                blockReadFailed(tag, true);
+            } else {
+                handedOn = handleBlockAnswer(rd, answer, answerLen, tag);
+            }
             break;
         case System_Mode_File:
             handleModeFileAnswer(answer, true);
@@ -437,6 +447,7 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
                 qDebug() << "噪声设置成功";
             } else if (refused) {
                 noValue("System_Noise");
+                readBackRefusedWrite(rd);
             } else {
                 rd->valueKind = DATA_TYPE_FLOAT;
                 std::memset(rd->data, 0, sizeof rd->data);
@@ -461,6 +472,7 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
                 qDebug() << "DW510_System_DSPEnable";
             } else if (refused) {
                 noValue("DW510_System_DSPEnable");
+                readBackRefusedWrite(rd);
             } else {
                 rd->valueKind = DATA_TYPE_U8;
                 std::memset(rd->data, 0, sizeof rd->data);
@@ -479,6 +491,12 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
             handleArchiveAnswer(answer, answerLen, true);
             break;
         default:
+            if (rd->cmd != CMD_WRITE)
+                break;
+            if (!accepted)
+                readBackRefusedWrite(rd);  // the window shows what the device holds
+            else if (id == System_Master_Mute)
+                m_unmuteOwed = false;  // the mute is set as last asked
             break;
         }
     }
@@ -488,7 +506,8 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
     delete request;
 }
 
-bool VirtualDeviceDW510Executor::handleBlockAnswer(RequestData* rd, const std::uint8_t* answer, int answerLen)
+bool VirtualDeviceDW510Executor::handleBlockAnswer(RequestData* rd, const std::uint8_t* answer, int answerLen,
+                                                   const BlockReadTag& tag)
 {
     const int block = answer[5];
     int offset = 0;
@@ -504,6 +523,7 @@ bool VirtualDeviceDW510Executor::handleBlockAnswer(RequestData* rd, const std::u
         size = TONE_BLOCK_SIZE;
     } else {
         qDebug() << "不识别的模块ID";
+        blockReadFailed(tag, true);
         return false;
     }
     // The whole block, as far as one input report can carry it (a channel
@@ -515,6 +535,19 @@ bool VirtualDeviceDW510Executor::handleBlockAnswer(RequestData* rd, const std::u
                                   .arg(block)
                                   .arg(answerLen)
                                   .arg(needed);
+        blockReadFailed(tag, true);
+        return false;
+    }
+    // An answer naming another block than the one asked for is no answer.
+    if (tag.index >= 0 && block != tag.block) {
+        qDebug() << "block answer names block" << block << "for a read of block" << tag.block << ", ignored";
+        blockReadFailed(tag, true);
+        return false;
+    }
+    // Read before a write to the block went out: read it again after.
+    if (blockAnswerIsStale(tag)) {
+        qDebug() << "block" << block << "answer predates a write to it, read again";
+        readBlockAgain(block);
         return false;
     }
     std::memcpy(deviceImage + offset, answer + 7, static_cast<size_t>(size));
@@ -526,6 +559,7 @@ bool VirtualDeviceDW510Executor::handleBlockAnswer(RequestData* rd, const std::u
     std::memcpy(rd->data + RECORD_BLOCK_COPY_OFFSET, answer + 7, static_cast<size_t>(size));
     putPointer(rd->data + 1, rd->data + RECORD_BLOCK_COPY_OFFSET);
     sendUpdate(rd);
+    blockReadArrived(tag);
     return true;
 }
 
@@ -551,6 +585,7 @@ void VirtualDeviceDW510Executor::readAllModes()
 void VirtualDeviceDW510Executor::readAllModules()
 {
     qDebug() << "readAllModules";
+    m_readOutUnreported = true;
     static constexpr std::uint8_t blocks[] = {0, 1, 2, 3, 4, 5, 6, 7, 0x20, 0x21, 0x22, 0x23};
     for (std::uint8_t block : blocks) {
         RequestData* rd = newRequest(DATA_TYPE_U8, System_Read_Module, CMD_READ);

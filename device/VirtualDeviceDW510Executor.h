@@ -6,9 +6,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include "ArchiveTransfer.h"
+#include "DeviceBlocks.h"
 #include "DeviceTransport.h"
 #include "ModeImageCheck.h"
 #include "VirtualDeviceExecutor.h"
@@ -62,6 +65,10 @@ public:
     bool isTransferRunning() const;
     // Identity accepted and the heart-beat running: pieces can be answered.
     bool isLinkReady() const { return verified && isHeartBeatRunning(); }
+    // Blocks whose last read did not arrive whole (DeviceBlocks.h mask).
+    int unknownBlocks() const { return m_unknownBlocks; }
+    // An archive import muted the device and no unmute has been accepted yet.
+    bool isUnmuteOwed() const { return m_unmuteOwed; }
 
 public slots:
     void on_dataChanged(RequestData* data, bool limitFlag = false) override;
@@ -92,10 +99,39 @@ private:
     void reportNoDevice();
 
     // answers
-    bool handleBlockAnswer(RequestData* rd, const std::uint8_t* answer, int answerLen);
+    struct BlockReadTag;
+    bool handleBlockAnswer(RequestData* rd, const std::uint8_t* answer, int answerLen, const BlockReadTag& tag);
     bool handleBlock42Answer(RequestData* rd, const std::uint8_t* answer);
     void handleModeFileAnswer(const std::uint8_t* answer, bool answered);
     void handleArchiveAnswer(const std::uint8_t* answer, int answerLen, bool answered);
+
+    // block reads: asked again when they do not arrive whole, the window told
+    // which blocks it cannot know
+    struct BlockReadTag {
+        int block = -1;
+        int index = -1;  // in the block set, -1: none of the twelve
+        std::uint32_t serial = 0;
+        std::uint32_t writeMark = 0;
+        int tries = 0;
+    };
+    void noteBlockRead(const RequestData* data);
+    void noteBlockWrite(const RequestData* data);
+    // The bookkeeping of a block read coming back (taken: asked once).
+    BlockReadTag takeBlockReadTag(const RequestData* data);
+    void sendBlockRead(int block, int tries);
+    void readBlockAgain(int block);
+    bool blockAnswerIsStale(const BlockReadTag& tag) const;
+    bool holdsWriteToBlock(int index) const;
+    void sendHeldRequest();
+    void blockReadFailed(const BlockReadTag& tag, bool askAgain);
+    void blockReadDropped(const BlockReadTag& tag);
+    void blockReadArrived(const BlockReadTag& tag);
+    void reportUnknownBlocks();
+    // a write the device did not accept: read back what it holds
+    void readBackRefusedWrite(const RequestData* data);
+    // archive import: the master unmute, owed until the device accepts one
+    void sendImportUnmute();
+    void payOwedUnmute();
 
     // file transfers: whether one may start now (logs why not)
     bool mayStartTransfer(const char* what) const;
@@ -148,6 +184,23 @@ private:
     std::uint8_t lastAddress = 0;
     RequestData* pendingRequest = nullptr;
     bool pendingFlag = false;
+
+    struct BlockReadState {
+        std::uint32_t serial = 0;     // newest read of the block sent
+        std::uint32_t writeMark = 0;  // writes to the block sent before it
+        bool pending = false;         // that read not settled yet
+    };
+    BlockReadState m_blockReads[DEVICE_BLOCK_COUNT];
+    std::uint32_t m_blockWrites[DEVICE_BLOCK_COUNT] = {};
+    std::uint32_t m_blockReadSerial = 0;
+    QHash<const RequestData*, BlockReadTag> m_blockReadTags;  // reads on their way
+    int m_nextBlockReadTries = 0;
+    int m_unknownBlocks = 0;
+    int m_reportedUnknown = 0;
+    bool m_readOutUnreported = false;
+    QByteArray m_linkIdentity;  // identity text of the link last verified
+    bool m_unmuteOwed = false;
+    QByteArray m_unmuteIdentity;  // of the device the import muted
 
     std::atomic<int> m_limitInterval{LIMIT_INTERVAL_MS};
     std::atomic<int> m_heartInterval{HEART_INTERVAL_MS};
