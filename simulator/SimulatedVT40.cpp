@@ -245,7 +245,8 @@ bool SimulatedVT40::outputReport(const std::uint8_t* data, int length)
             const SimFrame::HostFrame& frame = request.frame;
             const bool refuseNow = (m_refuseAt > 0 && m_requestCount == m_refuseAt)
                                    || (request.parse == SimFrame::ParseStatus::Ok && m_refuseModule >= 0
-                                       && frame.module == m_refuseModule && frame.address == m_refuseAddress);
+                                       && frame.module == m_refuseModule && frame.address == m_refuseAddress
+                                       && (!m_refuseWritesOnly || frame.command == SimFrame::kCmdWrite));
             if (m_refuseAt > 0 && m_requestCount >= m_refuseAt)
                 m_refuseAt = 0;
             if (request.parse != SimFrame::ParseStatus::Ok || refuseNow) {
@@ -261,9 +262,21 @@ bool SimulatedVT40::outputReport(const std::uint8_t* data, int length)
                     break;
                 case SimDeviceState::Outcome::Data: {
                     std::uint8_t module = result.module;
-                    if (frame.module == 0 && frame.address == SimLayout::kAddrReadBlock && m_wrongBlock >= 0)
+                    const bool blockRead = frame.module == 0 && frame.address == SimLayout::kAddrReadBlock;
+                    if (blockRead && m_wrongBlock >= 0)
                         module = std::uint8_t(m_wrongBlock);
                     answer = SimFrame::build(frame.command, module, result.address, result.value);
+                    auto fault = m_blockFaults.find(result.module);
+                    if (blockRead && fault != m_blockFaults.end() && fault->count != 0) {
+                        if (fault->fault == BlockFault::Refused)
+                            answer = SimFrame::refused();
+                        else if (fault->fault == BlockFault::Cut)
+                            answer = answer.left(qMax(0, fault->length));
+                        else
+                            answer.clear();
+                        if (fault->count > 0 && --fault->count == 0)
+                            m_blockFaults.erase(fault);
+                    }
                     break;
                 }
                 }
@@ -438,17 +451,27 @@ void SimulatedVT40::setRefuseAt(int n)
     m_refuseAt = n > 0 ? m_requestCount + n : 0;
 }
 
-void SimulatedVT40::setRefuseTarget(int module, int address)
+void SimulatedVT40::setRefuseTarget(int module, int address, bool writesOnly)
 {
     QMutexLocker lock(&m_mutex);
     m_refuseModule = module;
     m_refuseAddress = address;
+    m_refuseWritesOnly = writesOnly;
 }
 
 void SimulatedVT40::setWrongBlockNumber(int number)
 {
     QMutexLocker lock(&m_mutex);
     m_wrongBlock = number;
+}
+
+void SimulatedVT40::setBlockReadFault(int number, BlockFault fault, int count, int length)
+{
+    QMutexLocker lock(&m_mutex);
+    if (count == 0)
+        m_blockFaults.remove(number);
+    else
+        m_blockFaults.insert(number, BlockReadFault{fault, count, length});
 }
 
 void SimulatedVT40::setAnswerForm(AnswerForm form, int length, int count)

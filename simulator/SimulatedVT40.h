@@ -32,6 +32,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 
@@ -124,10 +125,16 @@ public:
     void setInputReportsUnsupported(bool unsupported);
     // The n-th request from now (1 = the next) is refused with EE 55; 0 off.
     void setRefuseAt(int n);
-    // Every request to (module, address) is refused; module -1 clears.
-    void setRefuseTarget(int module, int address);
+    // Every request to (module, address) is refused (with writesOnly, every
+    // write; reads are answered); module -1 clears.
+    void setRefuseTarget(int module, int address, bool writesOnly = false);
     // Block answers carry this block number; -1 off.
     void setWrongBlockNumber(int number);
+    // The next `count` reads of block `number` (-1: every one until cleared)
+    // are refused, cut to their first `length` bytes, or answered empty;
+    // count 0 clears the block's fault.
+    enum class BlockFault { Refused, Cut, Empty };
+    void setBlockReadFault(int number, BlockFault fault, int count = -1, int length = 12);
     // The next `count` answers (-1: all until changed) take this form.
     void setAnswerForm(AnswerForm form, int length = 0, int count = -1);
     void setAnswerDelay(int ms);
@@ -165,7 +172,14 @@ private:
     int m_refuseAt = 0;
     int m_refuseModule = -1;
     int m_refuseAddress = -1;
+    bool m_refuseWritesOnly = false;
     int m_wrongBlock = -1;
+    struct BlockReadFault {
+        BlockFault fault = BlockFault::Refused;
+        int count = 0;
+        int length = 0;
+    };
+    QMap<int, BlockReadFault> m_blockFaults;
     AnswerForm m_form = AnswerForm::Normal;
     int m_formLength = 0;
     int m_formCount = -1;

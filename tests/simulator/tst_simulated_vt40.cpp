@@ -473,6 +473,11 @@ private slots:
         QCOMPARE(m_host->exchange(frame(W, 0, 0x0D, u8(0))).bytes, kAccepted);
         m_device->setRefuseTarget(-1, 0);
         QVERIFY(m_host->exchange(frame(R, 0, 0xF1, archiveHeader(0, 240, 1))).bytes.startsWith(hex("E0A2")));
+        // Writes only: the switch is read, not set.
+        m_device->setRefuseTarget(0, 0x27, true);
+        QCOMPARE(m_host->exchange(frame(W, 0, 0x27, u8(0))).bytes, kRefused);
+        QCOMPARE(valueOf(m_host->exchange(frame(R, 0, 0x27))), u8(1));
+        m_device->setRefuseTarget(-1, 0);
     }
 
     void wrongIdentityAndBlockNumber()
@@ -484,6 +489,29 @@ private slots:
         const Answer a = m_host->exchange(frame(R, 0, 0x04, u8(0)));
         QCOMPARE(int(a.bytes[5]), 9);
         QCOMPARE(valueOf(a), m_device->block(0));
+    }
+
+    // Faults on the reads of one block: that block's answers only, for as
+    // many reads as asked.
+    void blockReadFaults()
+    {
+        const QByteArray whole = m_host->exchange(frame(R, 0, 0x04, u8(3))).bytes;
+        m_device->setBlockReadFault(3, SimulatedVT40::BlockFault::Refused, 1);
+        m_device->setBlockReadFault(0x21, SimulatedVT40::BlockFault::Cut, 2, 9);
+        m_device->setBlockReadFault(0, SimulatedVT40::BlockFault::Empty);
+        QCOMPARE(m_host->exchange(frame(R, 0, 0x04, u8(3))).bytes, kRefused);
+        QCOMPARE(m_host->exchange(frame(R, 0, 0x04, u8(3))).bytes, whole);
+        QCOMPARE(valueOf(m_host->exchange(frame(R, 0, 0x04, u8(0x22)))), m_device->block(0x22));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(m_host->exchange(frame(R, 0, 0x04, u8(0x21))).bytes.size(), 9);
+        QCOMPARE(valueOf(m_host->exchange(frame(R, 0, 0x04, u8(0x21)))), m_device->block(0x21));
+        for (int i = 0; i < 3; ++i) {
+            const Answer a = m_host->exchange(frame(R, 0, 0x04, u8(0)));
+            QVERIFY(a.present);
+            QCOMPARE(a.claimedLength, 0);
+        }
+        m_device->setBlockReadFault(0, SimulatedVT40::BlockFault::Empty, 0);
+        QCOMPARE(valueOf(m_host->exchange(frame(R, 0, 0x04, u8(0)))), m_device->block(0));
     }
 
     void answerForms_data()
