@@ -13,10 +13,12 @@
 
 #include "CurveDataManager.h"
 #include "CurveInfo.h"
+#include "DeviceBlocks.h"
 #include "Dialog.h"
 #include "DialogLogger.h"
 #include "DialogRouteSetting.h"
 #include "FileRefusalText.h"
+#include "Label.h"
 #include "PushButton.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
@@ -150,6 +152,7 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
     m_bottom->m_connect->setConnectEnabled(false);
     updateUsbDeviceList();
     RegisterDevice();
+    buildReadOutNotice();
     captureLayout();
 
     m_startTimer = new QTimer(this);
@@ -275,6 +278,7 @@ void DW510_MainWindow::on_languageChanged(LANGUAGE_NUM language)
         PushButtonSwitchText* mode = page->modeSwitch();
         mode->setValue(static_cast<std::uint8_t>(mode->value()));
     }
+    updateReadOutNotice();
 }
 
 void DW510_MainWindow::applyModel(int model, bool capture)
@@ -491,8 +495,16 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
         break;
     }
     case FUNC_IMPORT_ALL_FILE:
+        // From the first piece on, a failure may leave the presets partly written.
+        if (data->data_int >= 0 && data->data_int <= 100 && m_transferRunning)
+            m_importWritten = true;
+        setProgress(data->data_int);
+        break;
     case FUNC_EXPORT_ALL_FILE:
         setProgress(data->data_int);
+        break;
+    case FUNC_READ_ALL_MODULES:
+        showUnknownBlocks(data->data_int);
         break;
     case FUNC_DEVICE_MODEL:
         applyModel(data->data_int, true);
@@ -548,6 +560,7 @@ void DW510_MainWindow::showProgress(const QString& title)
     qDebug() << "进度显示";
     m_transferRunning = true;
     m_transferFailureText.clear();
+    m_importWritten = false;
     m_progressCancel->setEnabled(false);
     m_progressDialog->reset();
     m_progressDialog->setRange(0, 100);
@@ -570,7 +583,7 @@ void DW510_MainWindow::setProgress(int value)
     } else if (value == TRANSFER_FAILED) {
         m_transferRunning = false;
         m_progressDialog->setValue(100);
-        m_progressDialog->setLabelText(m_transferFailureText.isEmpty() ? tr("传输异常!") : m_transferFailureText);
+        m_progressDialog->setLabelText(m_transferFailureText.isEmpty() ? transferFailureText() : m_transferFailureText);
         m_transferFailureText.clear();
         m_progressCancel->setEnabled(true);
     } else if (value >= 0 && value <= 100) {
@@ -656,6 +669,8 @@ void DW510_MainWindow::emitFileRequest(int category, int funcId, const QString& 
 void DW510_MainWindow::on_saveModeFile(QString str)
 {
     qDebug() << "on_saveModeFile";
+    if (!maySaveModeFile())
+        return;
     emitFileRequest(CATEGORY_SAVE_FILE, FUNC_SAVE_MODE_FILE, str, buildModeImage());
 }
 
@@ -754,4 +769,68 @@ void DW510_MainWindow::updateUsbDeviceList()
     } else {
         m_bottom->m_connect->setUsbDeviceCount(m_index);
     }
+}
+
+// ---------------------------------------------------------------- incomplete read-outs
+
+void DW510_MainWindow::buildReadOutNotice()
+{
+    m_readOutNotice = new Label(this);
+    m_readOutNotice->setObjectName(QStringLiteral("labelReadOutIncomplete"));
+    Label::initLabel(m_readOutNotice, QString(), 900, 32, 292, 18, styleLabelTextWarn);
+    m_readOutNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_readOutNotice->hide();
+}
+
+// The executor's list of blocks that did not arrive whole; 0 after a
+// complete read-out.
+void DW510_MainWindow::showUnknownBlocks(int mask)
+{
+    m_unknownBlocks = mask & DEVICE_BLOCKS_ALL;
+    qDebug() << "读取不完整" << m_unknownBlocks;
+    updateReadOutNotice();
+}
+
+void DW510_MainWindow::updateReadOutNotice()
+{
+    if (!m_unknownBlocks) {
+        m_readOutNotice->clear();
+        m_readOutNotice->setToolTip(QString());
+        m_readOutNotice->hide();
+        return;
+    }
+    QStringList parts;
+    if (m_unknownBlocks & deviceBlockBit(0))
+        parts << tr("系统参数");
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch)
+        if (m_unknownBlocks & deviceBlockBit(ch))
+            parts << (ch == OUTPUT_CHANNEL_COUNT ? QStringLiteral("CH7/8") : QStringLiteral("CH%1").arg(ch));
+    if (m_unknownBlocks & DEVICE_BLOCKS_TONE)
+        parts << tr("音调");
+    const QString text = tr("设备参数读取不完整: %1").arg(parts.join(QStringLiteral(", ")));
+    m_readOutNotice->setText(
+        m_readOutNotice->fontMetrics().elidedText(text, Qt::ElideRight, m_readOutNotice->width()));
+    m_readOutNotice->setToolTip(text + QLatin1Char('\n')
+                                + tr("这些参数未能从设备读取, 界面显示的不是设备的值。请重新连接设备。"));
+    m_readOutNotice->show();
+    m_readOutNotice->raise();
+}
+
+// A mode file holds the channels and the tone: none of them may be a value
+// the device did not deliver.
+bool DW510_MainWindow::maySaveModeFile()
+{
+    if (!(m_unknownBlocks & (DEVICE_BLOCKS_CHANNELS | DEVICE_BLOCKS_TONE)))
+        return true;
+    qDebug() << "on_saveModeFile: read-out incomplete, not saved" << m_unknownBlocks;
+    const int answer = DialogReset::showNotice(this, tr("  提示"), tr("参数读取不完整, 未保存!"), 17);
+    qDebug() << (answer == 1 ? "确定" : "取消");
+    return false;
+}
+
+QString DW510_MainWindow::transferFailureText() const
+{
+    if (!m_importWritten)
+        return tr("传输异常!");
+    return tr("传输异常!") + QLatin1Char('\n') + tr("预设可能只写入了一部分!");
 }

@@ -17,6 +17,7 @@
 #include "Widget.h"
 
 class DialogLogger;
+class Label;
 class PushButtonSystem;
 class QProgressDialog;
 class QTimer;
@@ -58,6 +59,8 @@ public:
     WidgetTop* currentPage() const { return m_currentPage; }
     QProgressDialog* progressDialog() const { return m_progressDialog; }
     bool transferRunning() const { return m_transferRunning; }
+    // Blocks the last read-out could not read (DeviceBlocks.h mask).
+    int unknownBlocks() const { return m_unknownBlocks; }
 
     // Frees the application translator's hold on the program (at exit).
     static void destroyAppTranslator();
@@ -95,6 +98,13 @@ private:
     void showFileRefusal(const FileRefusal& refusal);
     void emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image = nullptr);
     bool checkHidDevice(const HidInterfaceInfo& info);
+    // Blocks the device did not deliver whole: named in a warning line until
+    // they are read; a mode file is not saved from them.
+    void buildReadOutNotice();
+    void showUnknownBlocks(int mask);
+    void updateReadOutNotice();
+    bool maySaveModeFile();
+    QString transferFailureText() const;
 
     bool m_usbFound = false;
     int m_index = 0;
@@ -114,5 +124,8 @@ private:
     bool m_connected = false;
     int m_upgradesAtLink = 0;  // UIGlobalConfig::upgradesBegun() when the link was made
     QString m_identity;
+    int m_unknownBlocks = 0;
+    Label* m_readOutNotice = nullptr;
+    bool m_importWritten = false;  // the running import has sent pieces
     QList<QPointer<DialogLogger>> m_logWindows;
 };

@@ -43,6 +43,30 @@
         <source>传输异常!</source>
         <translation>Transmission Anomaly!</translation>
     </message>
+    <message>
+        <source>预设可能只写入了一部分!</source>
+        <translation>The presets may be partly written!</translation>
+    </message>
+    <message>
+        <source>系统参数</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>音调</source>
+        <translation>Tone</translation>
+    </message>
+    <message>
+        <source>设备参数读取不完整: %1</source>
+        <translation>Read-out incomplete: %1</translation>
+    </message>
+    <message>
+        <source>这些参数未能从设备读取, 界面显示的不是设备的值。请重新连接设备。</source>
+        <translation>These settings could not be read from the device: the window does not show the device&apos;s values for them. Connect the device again.</translation>
+    </message>
+    <message>
+        <source>参数读取不完整, 未保存!</source>
+        <translation>Read-out incomplete, not saved!</translation>
+    </message>
 </context>
 <context>
     <name>DW530_MainWindow</name>

@@ -240,14 +240,22 @@ private slots:
         QVERIFY(cancel->isEnabled());
         QVERIFY(!w.transferRunning());
 
-        // A failure stays with its text until the user closes it.
+        // A failure stays with its text until the user closes it; an import
+        // that failed after its first piece says the presets may be partly
+        // written.
         w.showProgress(QStringLiteral("import"));
         w.on_systemResult(result(FUNC_IMPORT_ALL_FILE, 30));
         w.on_systemResult(result(FUNC_IMPORT_ALL_FILE, TRANSFER_FAILED));
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->value(), 100);
-        QCOMPARE(dialog->labelText(), QStringLiteral("传输异常!"));
+        QCOMPARE(dialog->labelText(), QStringLiteral("传输异常!\n预设可能只写入了一部分!"));
         QVERIFY(cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        // Refused before any piece went out: nothing was written.
+        w.showProgress(QStringLiteral("import"));
+        w.on_systemResult(result(FUNC_IMPORT_ALL_FILE, TRANSFER_FAILED));
+        QCOMPARE(dialog->labelText(), QStringLiteral("传输异常!"));
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
 

@@ -260,7 +260,8 @@ private slots:
         for (int n = 1; n <= ARCHIVE_MODE_COUNT; ++n)
             QCOMPARE(rig.device().preset(n), archive.mid(ARCHIVE_HEADER_SIZE + MODE_IMAGE_SIZE * (n - 1), MODE_IMAGE_SIZE));
 
-        // Refused mid-import: the dialog stays with the failure.
+        // Refused mid-import: the dialog stays with the failure, which says
+        // the presets may be partly written.
         rig.device().setRefuseTarget(0, 0xF1);
         {
             Answerer answer(path);
@@ -269,7 +270,7 @@ private slots:
         }
         rig.device().setRefuseTarget(-1, 0);
         QVERIFY(progress->isVisible());
-        QCOMPARE(progress->labelText(), QStringLiteral("传输异常!"));
+        QCOMPARE(progress->labelText(), QStringLiteral("传输异常!\n预设可能只写入了一部分!"));
         QTest::mouseClick(rig.find<QPushButton>(QStringLiteral("pushButtonProgressCancel")), Qt::LeftButton);
         QVERIFY(!progress->isVisible());
     }

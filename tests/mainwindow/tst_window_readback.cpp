@@ -1,0 +1,396 @@
+// The window against a simulated VT40 that refuses, cuts or loses things:
+// a read-out with a block that does not arrive whole shows the device's
+// values after asking again, or says which values it could not read and
+// saves no mode file from them; a write the device refuses leaves the
+// window showing what the device holds; an archive import cut short by a
+// silent or removed device ends with the failure shown, and the device is
+// unmuted when it is connected again.
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+
+#include "DeviceBlocks.h"
+#include "Dialog.h"
+#include "FileDialogs.h"
+#include "MainWindowFixture.h"
+#include "PushButtonSwitch.h"
+#include "TestWaits.h"
+#include "WidgetTitle.h"
+#include "WidgetTop.h"
+
+namespace {
+
+void putFloat(QByteArray& b, int at, float v) { std::memcpy(b.data() + at, &v, 4); }
+float getFloat(const QByteArray& b, int at)
+{
+    float v = 0;
+    std::memcpy(&v, b.constData() + at, 4);
+    return v;
+}
+
+struct Answerer {
+    explicit Answerer(QString p)
+    {
+        FileDialogs::setAnswerer([p](FileDialogs::Mode, const QString&, const QString&, const QString&) { return p; });
+    }
+    ~Answerer() { FileDialogs::setAnswerer({}); }
+};
+
+QAction* action(MainWindowRig& rig, const char* name)
+{
+    return rig.window().findChild<QAction*>(QLatin1String(name));
+}
+
+// Closes every notice (DialogReset) that comes up while it lives and keeps
+// what they said. The archive progress dialog is left alone.
+class NoticeCloser : public QObject {
+public:
+    NoticeCloser()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* notice = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
+            if (!notice)
+                return;
+            QStringList lines;
+            for (QLabel* label : notice->findChildren<QLabel*>())
+                if (!label->text().trimmed().isEmpty())
+                    lines << label->text();
+            texts << lines.join(QLatin1Char('|'));
+            notice->reject();
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+    bool said(const QString& text) const
+    {
+        for (const QString& t : texts)
+            if (t.contains(text))
+                return true;
+        return false;
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Device values of their own in the blocks the tests look at.
+void seed(SimulatedVT40& device)
+{
+    QByteArray system = device.block(0);
+    putFloat(system, 36, -17.5f);  // master level
+    QVERIFY(device.setBlock(0, system));
+    for (int ch = 1; ch <= 7; ++ch) {
+        QByteArray b = device.block(ch);
+        putFloat(b, 3, -1.5f * ch);  // level
+        b[1] = char(ch % 2);         // mute
+        QVERIFY(device.setBlock(ch, b));
+    }
+    for (int tone = 0x20; tone <= 0x23; ++tone) {
+        QByteArray t = device.block(tone);
+        t[4] = char(95);   // bass -2.5 dB
+        t[10] = char(133);  // mid +1.3 dB
+        t[16] = char(150);  // treble +3.0 dB
+        QVERIFY(device.setBlock(tone, t));
+    }
+}
+
+QString blockName(int block)
+{
+    return block == 0 ? QStringLiteral("系统参数")
+         : block <= 7 ? QStringLiteral("CH%1").arg(block)
+                      : QStringLiteral("音调");
+}
+
+}  // namespace
+
+class tst_window_readback : public QObject {
+    Q_OBJECT
+
+    // Clicks connect and waits until the window is connected, has the DSP
+    // switch, and `settled` holds.
+    bool connectUntil(MainWindowRig& rig, const std::function<bool()>& settled)
+    {
+        auto* button = rig.find<QPushButton>(QStringLiteral("pushButtonConnect"));
+        if (!QTest::qWaitFor([&] { return button->isEnabled(); }, kWaitMs))
+            return false;
+        const int dspBefore = rig.traffic().updates.value(DW510_System_DSPEnable);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const bool ok = QTest::qWaitFor([&] {
+            return rig.window().isDeviceConnected()
+                && rig.traffic().updates.value(DW510_System_DSPEnable) > dspBefore && settled();
+        }, kWaitMs);
+        MainWindowRig::settle();
+        return ok;
+    }
+
+    // What the window shows of `block` equals what the device holds.
+    void checkShown(MainWindowRig& rig, int block)
+    {
+        const QByteArray held = rig.block(block);
+        if (block == 0) {
+            auto* master = rig.find<QLineEdit>(QStringLiteral("editMainVolume"));
+            QVERIFY(master);
+            QCOMPARE(QString(master->text()).remove(QStringLiteral("dB")).toFloat(), getFloat(held, 36));
+        } else if (block <= 7) {
+            auto* level = rig.find<QLineEdit>(QStringLiteral("editChannelLevel%1").arg(block));
+            auto* mute = rig.find<PushButtonSwitch>(QStringLiteral("switchChannelMute%1").arg(block));
+            QVERIFY(level && mute);
+            QCOMPARE(level->text().toFloat(), getFloat(held, 3));
+            QCOMPARE(int(mute->value()), int(held[1]));
+        } else {
+            WidgetTitle* title = rig.window().title();
+            QCOMPARE(title->toneCode(Tone_Bass), int(std::uint8_t(held[4])));
+            QCOMPARE(title->toneCode(Tone_Mid), int(std::uint8_t(held[10])));
+            QCOMPARE(title->toneCode(Tone_Treble), int(std::uint8_t(held[16])));
+        }
+    }
+
+private slots:
+    // A refused, cut or empty block answer at the connect read-out: asked
+    // again, the device's values are shown; never whole, the window names
+    // what it could not read, keeps no mode file from it, and a later
+    // complete read-out clears the notice.
+    void readOutWithABlockNotWhole_data()
+    {
+        QTest::addColumn<int>("block");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("recovers");
+        using F = SimulatedVT40::BlockFault;
+        QTest::newRow("system block refused twice") << 0 << int(F::Refused) << true;
+        QTest::newRow("system block always empty") << 0 << int(F::Empty) << false;
+        QTest::newRow("CH3 cut twice") << 3 << int(F::Cut) << true;
+        QTest::newRow("CH3 always refused") << 3 << int(F::Refused) << false;
+        QTest::newRow("CH7 always cut") << 7 << int(F::Cut) << false;
+        QTest::newRow("tone 0x21 empty twice") << 0x21 << int(F::Empty) << true;
+        QTest::newRow("tone 0x21 always cut") << 0x21 << int(F::Cut) << false;
+    }
+    void readOutWithABlockNotWhole()
+    {
+        QFETCH(int, block);
+        QFETCH(int, fault);
+        QFETCH(bool, recovers);
+        MainWindowRig rig(SimulatedVT40::VT40C);
+        seed(rig.device());
+        if (QTest::currentTestFailed())
+            return;
+        rig.device().setBlockReadFault(block, SimulatedVT40::BlockFault(fault), recovers ? 2 : -1, 12);
+        NoticeCloser notices;
+        auto* notice = rig.find<QLabel>(QStringLiteral("labelReadOutIncomplete"));
+        QVERIFY(notice);
+        DW510_MainWindow& w = rig.window();
+
+        if (recovers) {
+            QVERIFY(connectUntil(rig, [&] { return rig.traffic().blockUpdates.size() == 12; }));
+            checkShown(rig, block);
+            QVERIFY(!notice->isVisible());
+            QCOMPARE(w.unknownBlocks(), 0);
+            QVERIFY(notices.texts.isEmpty());
+            return;
+        }
+
+        QVERIFY(connectUntil(rig, [&] { return w.unknownBlocks() != 0; }));
+        QCOMPARE(w.unknownBlocks(), deviceBlockBit(block));
+        QVERIFY(!rig.traffic().blockUpdates.contains(block));
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(blockName(block)), qPrintable(notice->text()));
+        QVERIFY(notice->text().startsWith(QStringLiteral("设备参数读取不完整")));
+        QVERIFY(!notice->toolTip().isEmpty());
+        QVERIFY(notices.texts.isEmpty());
+
+        // A mode file holds channels and tone, not the system block.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("incomplete.dat"));
+        {
+            Answerer answer(path);
+            action(rig, "actionExport")->trigger();
+        }
+        if (block == 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(MODE_IMAGE_SIZE), kWaitMs);
+            QVERIFY(notices.texts.isEmpty());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(notices.said(QStringLiteral("参数读取不完整, 未保存!")), kWaitMs);
+            // The refusal is decided in the window: nothing left for the device side.
+            QVERIFY(!rig.traffic().windowFunctions.contains(FUNC_SAVE_MODE_FILE));
+            QVERIFY(!QFileInfo::exists(path));
+        }
+
+        // The device answers whole again: a complete read-out clears it all.
+        rig.device().setBlockReadFault(block, SimulatedVT40::BlockFault(fault), 0);
+        emit w.evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+        QTRY_COMPARE_WITH_TIMEOUT(w.unknownBlocks(), 0, kWaitMs);
+        MainWindowRig::settle();
+        QVERIFY(!notice->isVisible());
+        checkShown(rig, block);
+        const int noticesBefore = notices.texts.size();
+        const QString again = dir.filePath(QStringLiteral("complete.dat"));
+        {
+            Answerer answer(again);
+            action(rig, "actionExport")->trigger();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(again).size(), qint64(MODE_IMAGE_SIZE), kWaitMs);
+        QCOMPARE(notices.texts.size(), noticesBefore);
+        // Read-outs, notices and saves wrote nothing to the device.
+        QVERIFY(rig.parameterWrites().isEmpty());
+    }
+
+    // The notice follows the language.
+    void noticeInEnglish()
+    {
+        MainWindowRig rig(SimulatedVT40::VT40B);
+        rig.device().setBlockReadFault(5, SimulatedVT40::BlockFault::Refused);
+        rig.device().setBlockReadFault(0x23, SimulatedVT40::BlockFault::Empty);
+        DW510_MainWindow& w = rig.window();
+        QVERIFY(connectUntil(rig, [&] { return w.unknownBlocks() == (deviceBlockBit(5) | deviceBlockBit(0x23)); }));
+        auto* notice = rig.find<QLabel>(QStringLiteral("labelReadOutIncomplete"));
+        QCOMPARE(notice->text(), QStringLiteral("设备参数读取不完整: CH5, 音调"));
+        action(rig, "actionEnglish")->trigger();
+        QCOMPARE(notice->text(), QStringLiteral("Read-out incomplete: CH5, Tone"));
+        QVERIFY(notice->toolTip().contains(QStringLiteral("could not be read from the device")));
+        action(rig, "actionChinese")->trigger();
+        QCOMPARE(notice->text(), QStringLiteral("设备参数读取不完整: CH5, 音调"));
+    }
+
+    // A write the device refuses: the window reads the block back and shows
+    // the device's value, not the one it sent.
+    void refusedWriteShowsTheDeviceValue_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("module");
+        QTest::addColumn<int>("address");
+        QTest::newRow("CH3 level") << "editChannelLevel3" << 3 << 3;
+        QTest::newRow("CH6 mute") << "switchChannelMute6" << 6 << 1;
+        QTest::newRow("master mute") << "switchMainMute" << 0 << 13;
+        QTest::newRow("DSP switch") << "switchDsp" << 0 << 0x27;
+    }
+    void refusedWriteShowsTheDeviceValue()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, module);
+        QFETCH(int, address);
+        MainWindowRig rig(SimulatedVT40::VT40B);
+        seed(rig.device());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(rig.connectDevice());
+        rig.device().setRefuseTarget(module, address, true);
+        const int readsBefore = rig.blocksRead() + rig.traffic().updates.value(DW510_System_DSPEnable);
+
+        QWidget* widget = rig.find<QWidget>(control);
+        QVERIFY(widget);
+        if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("-10"));
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(widget, Qt::LeftButton);
+        }
+        // Sent, refused, read back.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.payloadsTo(module, address).isEmpty(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.blocksRead() + rig.traffic().updates.value(DW510_System_DSPEnable) > readsBefore,
+                                 kWaitMs);
+        MainWindowRig::settle();
+        if (control == QLatin1String("switchDsp")) {
+            auto* dsp = rig.find<PushButtonSwitch>(control);
+            QTRY_VERIFY_WITH_TIMEOUT(dsp->isOn(), kWaitMs);
+            QVERIFY(rig.device().dspEnabled());
+            QVERIFY(rig.window().currentPage()->isEnabled());
+        } else if (module == 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(int(rig.find<PushButtonSwitch>(control)->value()), 0, kWaitMs);
+            QCOMPARE(rig.blockByte(0, 40), 0);
+        } else if (address == 3) {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.find<QLineEdit>(control)->text().toFloat(), -1.5f * module, kWaitMs);
+            QCOMPARE(rig.blockFloat(module, 3), -1.5f * module);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(int(rig.find<PushButtonSwitch>(control)->value()), module % 2, kWaitMs);
+            QCOMPARE(rig.blockByte(module, 1), module % 2);
+        }
+        QCOMPARE(rig.window().unknownBlocks(), 0);
+    }
+
+    // An archive import cut at a late piece by a device that falls silent or
+    // is pulled out: the progress dialog shows the failure and says the
+    // presets may be partly written; connected again, the device is unmuted.
+    void importCutLate_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("device silent") << false;
+        QTest::newRow("device removed") << true;
+    }
+    void importCutLate()
+    {
+        QFETCH(bool, removed);
+        MainWindowRig rig(SimulatedVT40::VT40B, true, 200);
+        QVERIFY(rig.connectDevice());
+        QCOMPARE(rig.blockByte(0, 40), 0);
+
+        SimulatedVT40 other(SimulatedVT40::VT40B);
+        QByteArray archive(ARCHIVE_HEADER_SIZE, '\0');
+        for (int n = 1; n <= ARCHIVE_MODE_COUNT; ++n)
+            archive += other.preset(n);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("all.datAll"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(archive), qint64(archive.size()));
+        }
+
+        NoticeCloser notices;
+        QProgressDialog* progress = rig.window().progressDialog();
+        {
+            Answerer answer(path);
+            action(rig, "actionImportAll")->trigger();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig.blockByte(0, 40), 1, kWaitMs);  // muted for the import
+        QTRY_VERIFY_WITH_TIMEOUT(rig.payloadsTo(0, 0xF1).size() >= 90, kWaitMs * 2);
+        if (removed)
+            rig.device().detach();
+        else
+            rig.device().setSilent(true);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.window().transferRunning(), kWaitMs);
+        QVERIFY(progress->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(progress->labelText(), QStringLiteral("传输异常!\n预设可能只写入了一部分!"), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.window().isDeviceConnected(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.texts.isEmpty(), kWaitMs);  // the lost link was said too
+        QCOMPARE(rig.blockByte(0, 40), 1);  // still muted
+        QTest::mouseClick(rig.find<QPushButton>(QStringLiteral("pushButtonProgressCancel")), Qt::LeftButton);
+        QVERIFY(!progress->isVisible());
+
+        // Back: plugged in again, or answering again; the user connects.
+        rig.device().clearRequests();
+        if (removed)
+            rig.device().attach(rig.backend());
+        else
+            rig.device().setSilent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.find<QPushButton>(QStringLiteral("pushButtonConnect"))->isEnabled(), kWaitMs);
+        QVERIFY(rig.connectDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.blockByte(0, 40), 0, kWaitMs);
+        MainWindowRig::settle();
+        QTRY_COMPARE_WITH_TIMEOUT(int(rig.find<PushButtonSwitch>(QStringLiteral("switchMainMute"))->value()), 0,
+                                  kWaitMs);
+        // The unmute is all that was written since.
+        const QList<SimulatedVT40::Request> writes = rig.parameterWrites();
+        QVERIFY(!writes.isEmpty());
+        for (const SimulatedVT40::Request& r : writes) {
+            QCOMPARE(int(r.frame.module), 0);
+            QCOMPARE(int(r.frame.address), int(System_Master_Mute));
+            QCOMPARE(r.frame.payload, QByteArray(1, '\0'));
+        }
+    }
+};
+
+QTEST_MAIN(tst_window_readback)
+#include "tst_window_readback.moc"
