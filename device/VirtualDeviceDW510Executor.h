@@ -99,14 +99,8 @@ private:
     void reportNoDevice();
 
     // answers
-    struct BlockReadTag;
-    bool handleBlockAnswer(RequestData* rd, const std::uint8_t* answer, int answerLen, const BlockReadTag& tag);
-    bool handleBlock42Answer(RequestData* rd, const std::uint8_t* answer);
-    void handleModeFileAnswer(const std::uint8_t* answer, bool answered);
-    void handleArchiveAnswer(const std::uint8_t* answer, int answerLen, bool answered);
-
-    // block reads: asked again when they do not arrive whole, the window told
-    // which blocks it cannot know
+    // A block read on its way: the block, which read of it this is, the
+    // writes to the block sent before it, and how often it was asked.
     struct BlockReadTag {
         int block = -1;
         int index = -1;  // in the block set, -1: none of the twelve
@@ -114,6 +108,13 @@ private:
         std::uint32_t writeMark = 0;
         int tries = 0;
     };
+    bool handleBlockAnswer(RequestData* rd, const std::uint8_t* answer, int answerLen, const BlockReadTag& tag);
+    bool handleBlock42Answer(RequestData* rd, const std::uint8_t* answer);
+    void handleModeFileAnswer(const std::uint8_t* answer, bool answered);
+    void handleArchiveAnswer(const std::uint8_t* answer, int answerLen, bool answered);
+
+    // block reads: asked again when they do not arrive whole, the window told
+    // which blocks it cannot know
     void noteBlockRead(const RequestData* data);
     void noteBlockWrite(const RequestData* data);
     // The bookkeeping of a block read coming back (taken: asked once).
