@@ -235,6 +235,10 @@ bool SimulatedVT40::outputReport(const std::uint8_t* data, int length)
         m_requests.append(request);
         m_hasPending = false;
 
+        if (m_silentAt > 0 && m_requestCount == m_silentAt) {
+            m_silentAt = 0;
+            m_silent = true;
+        }
         if (m_removeAt > 0 && m_requestCount == m_removeAt) {
             m_removeAt = 0;
             remove = true;
@@ -486,6 +490,12 @@ void SimulatedVT40::setAnswerDelay(int ms)
 {
     QMutexLocker lock(&m_mutex);
     m_answerDelay = qMax(0, ms);
+}
+
+void SimulatedVT40::setSilentAt(int n)
+{
+    QMutexLocker lock(&m_mutex);
+    m_silentAt = n > 0 ? m_requestCount + n : 0;
 }
 
 void SimulatedVT40::setRemoveAt(int n)

@@ -120,6 +120,9 @@ public:
     // --- faults (a request that is not answered, or refused by a fault, is
     // recorded but not carried out)
     void setSilent(bool silent);
+    // The device falls silent (as setSilent(true)) when the n-th request from
+    // now arrives; 0 off.
+    void setSilentAt(int n);
     // The host's system cannot fetch input reports at all (a Linux kernel
     // without HIDIOCGINPUT): every poll fails as such.
     void setInputReportsUnsupported(bool unsupported);
@@ -185,5 +188,6 @@ private:
     int m_formCount = -1;
     int m_answerDelay = 0;
     int m_removeAt = 0;
+    int m_silentAt = 0;
     bool m_openable = true;
 };

@@ -349,23 +349,23 @@ private slots:
 
         NoticeCloser notices;
         QProgressDialog* progress = rig.window().progressDialog();
+        // Gone at the 95th request from here: the mute, most of the 108
+        // pieces and the heart-beat's status reads come before.
+        if (removed)
+            rig.device().setRemoveAt(95);
+        else
+            rig.device().setSilentAt(95);
         {
             Answerer answer(path);
             action(rig, "actionImportAll")->trigger();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(rig.blockByte(0, 40), 1, kWaitMs);  // muted for the import
-        QTRY_VERIFY_WITH_TIMEOUT(rig.payloadsTo(0, 0xF1).size() >= 90, kWaitMs * 2);
-        if (removed)
-            rig.device().detach();
-        else
-            rig.device().setSilent(true);
 
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window().transferRunning(), kWaitMs);
         QVERIFY(progress->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(progress->labelText(), QStringLiteral("传输异常!\n预设可能只写入了一部分!"), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window().isDeviceConnected(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!notices.texts.isEmpty(), kWaitMs);  // the lost link was said too
-        QCOMPARE(rig.blockByte(0, 40), 1);  // still muted
+        QCOMPARE(rig.blockByte(0, 40), 1);  // muted by the import, and still
         QTest::mouseClick(rig.find<QPushButton>(QStringLiteral("pushButtonProgressCancel")), Qt::LeftButton);
         QVERIFY(!progress->isVisible());
 

@@ -459,6 +459,17 @@ private slots:
         QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
     }
 
+    void silentFromNthRequest()
+    {
+        m_device->setSilentAt(2);
+        QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
+        QVERIFY(!m_host->exchange(frame(W, 0, 0x0D, u8(1))).present);
+        QCOMPARE(int(m_device->block(0)[40]), 0);  // not carried out
+        QVERIFY(!m_host->exchange(frame(R, 0, 0x15)).present);
+        m_device->setSilent(false);
+        QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
+    }
+
     void refusedAtNthRequest()
     {
         m_host->exchange(frame(R, 0, 0x15));
