@@ -11,6 +11,7 @@
 
 #include "DeviceBlocks.h"
 #include "DeviceTestSupport.h"
+#include "ModeImageSamples.h"
 #include "TestWaits.h"
 #include "VirtualDeviceDW510Executor.h"
 
@@ -434,7 +435,7 @@ void TestDeviceReadBack::importUnmuteIsOwed()
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(ARCHIVE_FILE_SIZE, '\x44'));
+        f.write(ModeSample::archive(1));
     }
     const QByteArray utf8 = path.toUtf8();
     int from = m_sink->count();
