@@ -1,7 +1,6 @@
 #include "InfoShowGroup.h"
 
 #include <QDebug>
-#include <QMouseEvent>
 
 #include "EQPointInfo.h"
 #include "Label.h"
@@ -24,51 +23,28 @@ float oneDecimal(float v)
 
 // ---------------------------------------------------------------- PushButtonQ
 
-PushButtonQ::PushButtonQ(QWidget* parent) : PushButton(parent) {}
-
-void PushButtonQ::initButton(PushButtonQ* button, int x, int y, int w, int h, const QString& style)
-{
-    button->move(x, y);
-    button->resize(w, h);
-    button->setStyleSheet(style);
-}
-
-void PushButtonQ::setBounds(int minX, int maxX, int minY, int maxY)
-{
-    m_minX = minX;
-    m_maxX = maxX;
-    m_minY = minY;
-    m_maxY = maxY;
-}
+PushButtonQ::PushButtonQ(QWidget* parent) : PushButtonDrag(parent) {}
 
 void PushButtonQ::mousePressEvent(QMouseEvent* event)
 {
     qDebug() << "mousePressEvent";
-    PushButton::mousePressEvent(event);
-    const QPoint global = event->globalPos();
-    m_grabX = global.x() - x();
-    m_grabY = global.y() - y();
-    m_dragging = true;
-    emit evt_buttonClicked();
+    PushButtonDrag::mousePressEvent(event);
 }
 
 void PushButtonQ::mouseMoveEvent(QMouseEvent* event)
 {
     qDebug() << "mouseMoveEvent";
-    PushButton::mouseMoveEvent(event);
-    if (!m_dragging)
-        return;
-    const QPoint global = event->globalPos();
-    const int y = clampDrag(global.y() - m_grabY, m_minY, m_maxY);
-    const int x = clampDrag(global.x() - m_grabX, m_minX, m_maxX);
-    move(x, y);
-    emit evt_buttonMoved(x, y);
+    PushButtonDrag::mouseMoveEvent(event);
 }
 
-void PushButtonQ::mouseReleaseEvent(QMouseEvent* event)
+void PushButtonQ::dragPressed()
 {
-    PushButton::mouseReleaseEvent(event);
-    m_dragging = false;
+    emit evt_buttonClicked();
+}
+
+void PushButtonQ::dragMoved(int x, int y)
+{
+    emit evt_buttonMoved(x, y);
 }
 
 // ---------------------------------------------------------------- InfoShowGroup

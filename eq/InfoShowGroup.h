@@ -5,26 +5,16 @@
 
 #include <QObject>
 
-#include "PushButton.h"
+#include "PushButtonDrag.h"
 
 class EQPointInfo;
 class Label;
 class PushButtonEQ;
 
-class PushButtonQ : public PushButton {
+class PushButtonQ : public PushButtonDrag {
     Q_OBJECT
 public:
     explicit PushButtonQ(QWidget* parent = nullptr);
-
-    // Position, size and style sheet.
-    static void initButton(PushButtonQ* button, int x, int y, int w, int h, const QString& style);
-
-    void setBounds(int minX, int maxX, int minY, int maxY);
-    int minX() const { return m_minX; }
-    int maxX() const { return m_maxX; }
-    int minY() const { return m_minY; }
-    int maxY() const { return m_maxY; }
-    bool isDragging() const { return m_dragging; }
 
 signals:
     // The arrow's new top-left position after a drag step.
@@ -32,18 +22,11 @@ signals:
     void evt_buttonClicked();
 
 protected:
+    // Both log their name first.
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    int m_grabX = 0;
-    int m_grabY = 0;
-    bool m_dragging = false;
-    int m_minX = 0;
-    int m_maxX = 0;
-    int m_minY = 0;
-    int m_maxY = 0;
+    void dragPressed() override;
+    void dragMoved(int x, int y) override;
 };
 
 class InfoShowGroup : public QObject {

@@ -1,12 +1,11 @@
 #include "PushButtonEQ.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 PushButtonEQ::PushButtonEQ(int id, int widgetNum, EQPointInfo* point, QWidget* parent)
-    : PushButton(parent), m_id(id), m_widgetNum(widgetNum), m_point(point)
+    : PushButtonDrag(parent), m_id(id), m_widgetNum(widgetNum), m_point(point)
 {
 }
 
@@ -14,19 +13,9 @@ void PushButtonEQ::initButton(PushButtonEQ* button, const QString& text, int x, 
                               const QString& styleNormal, const QString& styleActive)
 {
     button->setText(text);
-    button->move(x, y);
-    button->resize(w, h);
-    button->setStyleSheet(styleNormal);
+    PushButtonDrag::initButton(button, x, y, w, h, styleNormal);
     button->m_styleNormal = styleNormal;
     button->m_styleActive = styleActive;
-}
-
-void PushButtonEQ::setBounds(int minX, int maxX, int minY, int maxY)
-{
-    m_minX = minX;
-    m_maxX = maxX;
-    m_minY = minY;
-    m_maxY = maxY;
 }
 
 void PushButtonEQ::setActive(bool active)
@@ -67,35 +56,20 @@ void PushButtonEQ::changeEvent(QEvent* event)
 {
     // Style sheet, font, palette or enabled state: draw afresh.
     m_look.pixmap = QPixmap();
-    PushButton::changeEvent(event);
+    PushButtonDrag::changeEvent(event);
 }
 
-void PushButtonEQ::mousePressEvent(QMouseEvent* event)
+void PushButtonEQ::dragPressed()
 {
-    PushButton::mousePressEvent(event);
-    const QPoint global = event->globalPos();
-    m_grabX = global.x() - x();
-    m_grabY = global.y() - y();
-    m_pressX = x();
-    m_pressY = y();
-    m_dragging = true;
     emit evt_buttonClicked();
 }
 
-void PushButtonEQ::mouseMoveEvent(QMouseEvent* event)
+int PushButtonEQ::dragX(int x) const
 {
-    PushButton::mouseMoveEvent(event);
-    if (!m_dragging)
-        return;
-    const QPoint global = event->globalPos();
-    const int y = clampDrag(global.y() - m_grabY, m_minY, m_maxY);
-    const int x = m_xLocked ? m_pressX : clampDrag(global.x() - m_grabX, m_minX, m_maxX);
-    move(x, y);
-    emit evt_buttonMoved(x + width() / 2, y + height() / 2);
+    return m_xLocked ? pressX() : PushButtonDrag::dragX(x);
 }
 
-void PushButtonEQ::mouseReleaseEvent(QMouseEvent* event)
+void PushButtonEQ::dragMoved(int x, int y)
 {
-    PushButton::mouseReleaseEvent(event);
-    m_dragging = false;
+    emit evt_buttonMoved(x + width() / 2, y + height() / 2);
 }

@@ -1,25 +1,16 @@
-// The draggable listener point of the graphic delay pad. A press records the
-// grab offset from the global cursor position; each move while dragging
-// clamps the new top-left position into the owner's bounds (minimum first,
-// then maximum), moves the button and reports its centre.
+// The draggable listener point of the graphic delay pad. Each drag step
+// reports the button's new centre.
 #pragma once
 
-#include "PushButton.h"
+#include "PushButtonDrag.h"
 
-class PushButtonCar : public PushButton {
+class PushButtonCar : public PushButtonDrag {
     Q_OBJECT
 public:
     explicit PushButtonCar(QWidget* parent = nullptr);
 
-    // Position, size, style sheet.
-    static void initButton(PushButtonCar* button, int x, int y, int w, int h, const QString& style);
-
-    // Range of the top-left position while dragged.
-    void setBounds(int minX, int maxX, int minY, int maxY);
     void setStyle(const QString& style);
     using PushButton::setStyle;
-
-    bool isDragging() const { return m_dragging; }
 
 signals:
     // The new centre of the button in the parent's coordinates.
@@ -27,18 +18,6 @@ signals:
     void evt_buttonClicked();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    int m_minX = 0;
-    int m_maxX = 0;
-    int m_minY = 0;
-    int m_maxY = 0;
-    int m_grabX = 0;
-    int m_grabY = 0;
-    int m_pressX = 0;
-    int m_pressY = 0;
-    bool m_dragging = false;
+    void dragPressed() override;
+    void dragMoved(int x, int y) override;
 };
