@@ -27,8 +27,8 @@
 class CommunicationWHidWorker : public CommunicationWorker {
     Q_OBJECT
 public:
-    static constexpr int REPORT_SIZE = 257;         // report id + 256 bytes
-    static constexpr int REPORT_HEADER_SIZE = 3;    // report id + 16-bit answer length
+    static constexpr int REPORT_SIZE = HID_REPORT_SIZE;                // report id + 256 bytes
+    static constexpr int REPORT_HEADER_SIZE = HID_REPORT_HEADER_SIZE;  // report id + 16-bit answer length
     static constexpr int INPUT_BUFFER_SIZE = REPORT_HEADER_SIZE + FRAME_BUFFER_SIZE;
 
     enum LinkStatus : int {

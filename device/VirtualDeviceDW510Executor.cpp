@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QTimer>
 
-#include "CommunicationWHidWorker.h"
 #include "DeviceAddressTable.h"
 #include "FrameBuilder.h"
 
@@ -15,8 +14,7 @@ namespace {
 // A data answer's value starts at this byte.
 constexpr int ANSWER_VALUE_OFFSET = 7;
 // Answer bytes one HID input report carries.
-constexpr int REPORT_ANSWER_ROOM
-    = CommunicationWHidWorker::REPORT_SIZE - CommunicationWHidWorker::REPORT_HEADER_SIZE;
+constexpr int REPORT_ANSWER_ROOM = HID_REPORT_SIZE - HID_REPORT_HEADER_SIZE;
 
 }  // namespace
 

@@ -169,8 +169,12 @@ constexpr int DEVICE_MODEL_VT40 = 17;
 constexpr int DEVICE_MODEL_VT40B = 34;
 constexpr int DEVICE_MODEL_VT40C = 51;
 
+// ---------------------------------------------------------------- USB HID
 constexpr std::uint16_t HID_VENDOR_ID = 0x8888;
 constexpr std::uint16_t HID_PRODUCT_ID = 0x1234;
+// A frame goes out in one output report; its answer comes in one input report.
+constexpr int HID_REPORT_SIZE = 257;         // report id + 256 bytes
+constexpr int HID_REPORT_HEADER_SIZE = 3;    // input report: report id + 16-bit answer length
 
 // ---------------------------------------------------------------- AttributeId
 constexpr int ATTRIBUTE_COUNT = 536;
