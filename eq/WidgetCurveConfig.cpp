@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "CurveDataManager.h"
+#include "EqRecords.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
 #include "WidgetCurveConfigItem.h"

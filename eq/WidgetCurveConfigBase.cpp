@@ -5,6 +5,7 @@
 
 #include "CurveDataManager.h"
 #include "Dialog.h"
+#include "EqRecords.h"
 #include "Label.h"
 #include "PushButton.h"
 #include "PushButtonSwitch.h"

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "CurveDataManager.h"
+#include "EqRecords.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
 #include "WidgetCurveConfigItem.h"
@@ -92,7 +93,7 @@ void WidgetCurveConfig_3::updateFromModeFile(const std::uint8_t* bands, std::uin
         const std::uint8_t* e = bands + PEQ_BAND_MODE_ENTRY * (k - 1);
         const float g = getValue<float>(e + 6);
         const float q = getValue<float>(e + 10);
-        applyBand(k, getValue<float>(e + 2), (g - 120.0f) / 10.0f, q / 10.0f, "updateFromModeFile");
+        applyBand(k, getValue<float>(e + 2), peqGainFromCode(g), peqQFromCode(q), "updateFromModeFile");
     }
     finishBands(passThrough);
 }

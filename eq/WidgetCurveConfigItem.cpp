@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "CurveDataManager.h"
+#include "EqRecords.h"
 #include "Label.h"
 #include "LineEdit.h"
 #include "PushButtonSwitch.h"
@@ -64,27 +65,6 @@ QString scopedSheet(const QString& sheet)
 }
 
 }  // namespace
-
-RequestData* newEqBypassRequest(int bypassId, int value)
-{
-    RequestData* record = newRequest(DATA_TYPE_U8, bypassId, CMD_WRITE);
-    record->data[0] = static_cast<std::uint8_t>(value);
-    return record;
-}
-
-RequestData* newEqResetRequest(std::uint8_t target)
-{
-    RequestData* record = newRequest(DATA_TYPE_U8, System_EQ_Reset, CMD_WRITE);
-    record->data[0] = target;
-    return record;
-}
-
-RequestData* newChannelReadRequest(int channel)
-{
-    RequestData* record = newRequest(DATA_TYPE_U8, System_Read_Module, CMD_READ);
-    record->data[0] = static_cast<std::uint8_t>(channel);
-    return record;
-}
 
 void WidgetCurveConfigItem::storeBandValues(int channel, int band, float hz, float gain, float q,
                                             const char* source)

@@ -5,8 +5,6 @@
 
 #include <QList>
 
-#include <cstdint>
-
 #include "StyleSheets.h"
 #include "Widget.h"
 
@@ -15,28 +13,6 @@ class LineEditNum;
 class PushButtonSwitch;
 class Slider;
 class CurveDataManager;
-
-// Band entries as the device and the mode files carry them.
-constexpr int PEQ_BAND_BLOCK_ENTRY = 6;   // {float Hz, gain code, Q code}
-constexpr int PEQ_BAND_MODE_ENTRY = 14;   // {byte, byte, float Hz, float dB, float Q}
-constexpr int PEQ_BAND_RECORD_SIZE = 14;  // the band record written to the device
-constexpr int PEQ_MAX_BANDS = 31;
-
-// Codes of a channel block, decoded in single precision.
-inline float peqGainFromCode(std::uint8_t code)
-{
-    return (static_cast<float>(code) - 120.0f) / 10.0f;
-}
-inline float peqQFromCode(std::uint8_t code)
-{
-    return static_cast<float>(code) / 10.0f;
-}
-
-// Records of the band panels: the channel's EQ bypass, the EQ reset of one
-// channel or of all (EQ_RESET_ALL) and the read of one channel block.
-RequestData* newEqBypassRequest(int bypassId, int value);
-RequestData* newEqResetRequest(std::uint8_t target);
-RequestData* newChannelReadRequest(int channel);
 
 class WidgetCurveConfigItem : public Widget {
     Q_OBJECT

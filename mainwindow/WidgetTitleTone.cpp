@@ -10,6 +10,7 @@
 #include "Combobox.h"
 #include "Dialog.h"
 #include "DialogRouteSetting.h"
+#include "EqRecords.h"
 #include "Label.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
@@ -75,7 +76,7 @@ void WidgetTitle::runToneEditor(const QString& title, int height, const QList<in
         config.unit = QStringLiteral("dB");
         config.max = 12;
         config.min = -12;
-        config.value = float(m_toneCodes[band] - 120) / 10.0f;
+        config.value = peqGainFromCode(m_toneCodes[band]);
         config.step = 1;
         config.decimals = 0;
         config.offset = 0;

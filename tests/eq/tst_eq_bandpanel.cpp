@@ -16,6 +16,7 @@
 #include "InfoShowGroup.h"
 #include "WidgetOnPainting.h"
 #include "DeviceRecords.h"
+#include "EqRecords.h"
 #include "Dialog.h"
 #include "Label.h"
 #include "LineEdit.h"
