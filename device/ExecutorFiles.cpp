@@ -9,10 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "RegularFile.h"
 #include "VirtualDeviceDW510Executor.h"
 
 namespace {
@@ -79,32 +76,14 @@ bool VirtualDeviceDW510Executor::readFile(const QString& path, char* dst, int* l
     if (path.isEmpty() || !dst || capacity < 0)
         return false;
     // Only a regular file is read: a named pipe would hold the device thread
-    // in open() until something writes to it. Checked before the open, and
-    // again on what was opened (without blocking) in case the name changed.
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return false;
-    if (!S_ISREG(st.st_mode)) {
-        qDebug() << "readFile: not a regular file, not read:" << path;
-        return false;
-    }
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        qDebug() << "readFile: not a regular file, not read:" << path;
-        ::close(fd);
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // in open() until something writes to it.
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    qint64 fileSize = 0;
+    const RegularFileResult opened = openRegularFile(path, &file, &fileSize);
+    if (opened == REGULAR_FILE_NOT_REGULAR)
+        qDebug() << "readFile: not a regular file, not read:" << path;
+    if (opened != REGULAR_FILE_OPEN)
         return false;
-    }
     qint64 got = 0;
     while (got < capacity) {
         const qint64 n = file.read(dst + got, capacity - got);
@@ -115,7 +94,7 @@ bool VirtualDeviceDW510Executor::readFile(const QString& path, char* dst, int* l
     char extra = 0;
     if (got == capacity && file.read(&extra, 1) > 0) {
         // Larger than the buffer: report its size (at least capacity + 1).
-        *len = static_cast<int>(std::min<qint64>(std::max<qint64>(qint64(st.st_size), qint64(capacity) + 1),
+        *len = static_cast<int>(std::min<qint64>(std::max<qint64>(fileSize, qint64(capacity) + 1),
                                                  std::numeric_limits<int>::max()));
         return true;
     }

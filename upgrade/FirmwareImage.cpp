@@ -4,9 +4,7 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "RegularFile.h"
 
 namespace {
 
@@ -38,33 +36,14 @@ FirmwareImage::LoadResult FirmwareImage::load(const QString& path)
 {
     m_bytes.clear();
     // Only a regular file is read: opening a named pipe would wait for a
-    // writer with the window frozen. Checked before the open, and again on
-    // what was opened (without blocking) in case the name changed between.
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (native.isEmpty() || ::stat(native.constData(), &st) != 0)
-        return LOAD_NOT_OPENED;
-    if (!S_ISREG(st.st_mode)) {
-        qDebug() << "not a regular file, not loaded:" << path;
-        return LOAD_NOT_OPENED;
-    }
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return LOAD_NOT_OPENED;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        qDebug() << "not a regular file, not loaded:" << path;
-        ::close(fd);
-        return LOAD_NOT_OPENED;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // writer with the window frozen.
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    qint64 size = 0;
+    const RegularFileResult opened = openRegularFile(path, &file, &size);
+    if (opened == REGULAR_FILE_NOT_REGULAR)
+        qDebug() << "not a regular file, not loaded:" << path;
+    if (opened != REGULAR_FILE_OPEN)
         return LOAD_NOT_OPENED;
-    }
-    const qint64 size = qint64(st.st_size);
     if (size > kMaxSize) {
         qDebug() << "file error:file size > 8MB";
         return LOAD_TOO_LARGE;
