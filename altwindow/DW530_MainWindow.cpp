@@ -14,6 +14,7 @@
 #include "Dialog.h"
 #include "DialogLogger.h"
 #include "FileRefusalText.h"
+#include "HidDeviceInterfaces.h"
 #include "ModeImage2.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
@@ -399,35 +400,18 @@ void DW530_MainWindow::keyPressEvent(QKeyEvent* event)
 
 // ---------------------------------------------------------------- device presence
 
-bool DW530_MainWindow::checkHidDevice(const HidInterfaceInfo& info, int access)
-{
-    HidBackend* backend = HidPlatform::backend();
-    if (!backend)
-        return false;
-    const HidAccess mode = access == 1 ? HID_ACCESS_READ : access == 3 ? HID_ACCESS_READ_WRITE : HID_ACCESS_WRITE;
-    const std::unique_ptr<HidDevice> device = backend->open(info.path, mode);
-    if (!device)
-        return false;
-    const HidInterfaceInfo attributes = device->info();
-    if (attributes.vendorId != HID_VENDOR_ID || attributes.productId != HID_PRODUCT_ID)
-        return false;
-    qDebug() << "find 8888 1234";
-    return true;
-}
-
 void DW530_MainWindow::updateUsbDeviceList()
 {
     m_index = 0;
-    m_interfaceList.clear();
-    if (HidBackend* backend = HidPlatform::backend())
-        m_interfaceList = backend->enumerate();
-    for (const HidInterfaceInfo& info : qAsConst(m_interfaceList)) {
-        if (!checkHidDevice(info, 3))
-            continue;
+    HidPlatform::scanDeviceInterfaces(HID_VENDOR_ID, HID_PRODUCT_ID, [this](HidDeviceCandidate& candidate) {
+        if (candidate.result != HID_CANDIDATE_DEVICE)
+            return true;
+        qDebug() << "find 8888 1234";
         m_title->setConnectEnabled(true);
         ++m_index;
         qDebug() << "connect success";
-    }
+        return true;
+    });
     qDebug() << "m_index = " << m_index;
     if (m_index <= 0)
         m_title->setConnectEnabled(false);

@@ -33,7 +33,6 @@ public:
     // channel has no curve and nothing was written.
     int fillChannelRecord(int channel, int bypass, std::uint8_t* out);
     void updateUsbDeviceList();
-    bool checkHidDevice(const HidInterfaceInfo& info, int access);
     void RegisterDevice();
     // A device arrived (true) or went (false).
     bool onDeviceChange(bool arrival, const HidInterfaceInfo& info);
@@ -76,7 +75,6 @@ private:
     WidgetRouteSetting* m_route = nullptr;
     WidgetBottom_2* m_bottom = nullptr;
     int m_index = 0;
-    QList<HidInterfaceInfo> m_interfaceList;
     HidDeviceWatcher* m_watcher = nullptr;
     QList<QPointer<DialogLogger>> m_logWindows;
 };

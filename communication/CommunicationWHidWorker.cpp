@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "HidCommunicationInfo.h"
+#include "HidDeviceInterfaces.h"
 
 CommunicationWHidWorker::CommunicationWHidWorker(QObject* parent)
     : CommunicationWorker(parent)
@@ -178,57 +179,36 @@ void CommunicationWHidWorker::on_closeCommunication()
 void CommunicationWHidWorker::findDevice()
 {
     linkStatus = HID_STATUS_IDLE;
-    interfaces.clear();
-    if (HidBackend* backend = HidPlatform::backend())
-        interfaces = backend->enumerate();
     qDebug() << "111***111";
 
+    bool opened = false;
     if (m_index >= 0) {
-        for (const HidInterfaceInfo& entry : qAsConst(interfaces)) {
-            // Interfaces of other devices are never opened.
-            if (entry.vendorId != vendorId || entry.productId != productId)
-                continue;
-            interfaceData = entry;
-            if (!openInterface(HID_ACCESS_READ_WRITE))
-                continue;
+        HidPlatform::scanDeviceInterfaces(vendorId, productId, [this, &opened](HidDeviceCandidate& candidate) {
+            if (candidate.result == HID_CANDIDATE_NOT_OPENED)
+                qDebug() << "m_hCom open failed";
+            if (candidate.result != HID_CANDIDATE_DEVICE)
+                return true;
+            qDebug() << "find 8888 1234";
             qDebug() << "m_index = " << m_index;
-            if (m_index == 0) {
-                deviceOpen = true;
-                linkStatus = HID_STATUS_OPEN;
-                qDebug() << "connect success";
-                return;
+            if (m_index > 0) {
+                --m_index;
+                return true;
             }
-            --m_index;
-            closeDevice();
-        }
+            {
+                QMutexLocker lock(&m_deviceMutex);
+                m_hCom = std::shared_ptr<HidDevice>(std::move(candidate.device));
+            }
+            opened = true;
+            deviceOpen = true;
+            linkStatus = HID_STATUS_OPEN;
+            qDebug() << "connect success";
+            return false;
+        });
     }
+    if (opened)
+        return;
     qDebug() << "222***222";
     linkStatus = HID_STATUS_NOT_FOUND;
-}
-
-bool CommunicationWHidWorker::openInterface(int access)
-{
-    HidBackend* backend = HidPlatform::backend();
-    if (!backend)
-        return false;
-    HidAccess mode = HID_ACCESS_WRITE;
-    if (access == 1)
-        mode = HID_ACCESS_READ;
-    else if (access == 3)
-        mode = HID_ACCESS_READ_WRITE;
-
-    std::unique_ptr<HidDevice> opened = backend->open(interfaceData.path, mode);
-    if (!opened) {
-        qDebug() << "m_hCom open failed";
-        return false;
-    }
-    const HidInterfaceInfo attributes = opened->info();
-    if (attributes.vendorId != vendorId || attributes.productId != productId)
-        return false;
-    qDebug() << "find 8888 1234";
-    QMutexLocker lock(&m_deviceMutex);
-    m_hCom = std::shared_ptr<HidDevice>(std::move(opened));
-    return true;
 }
 
 void CommunicationWHidWorker::closeDevice()

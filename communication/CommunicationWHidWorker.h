@@ -74,7 +74,6 @@ public slots:
 
 private:
     void findDevice();
-    bool openInterface(int access);
     void closeDevice();
     std::shared_ptr<HidDevice> currentDevice() const;
 
@@ -103,10 +102,8 @@ private:
 
     mutable QMutex m_deviceMutex;            // guards m_hCom
     std::shared_ptr<HidDevice> m_hCom;       // null while nothing is open
-    HidInterfaceInfo interfaceData;
     std::atomic_bool deviceOpen{false};
     std::atomic_int linkStatus{HID_STATUS_IDLE};
-    QList<HidInterfaceInfo> interfaces;
 
     QSemaphore t_sendSem;  // released after each output report; taken by each answer window
     QSemaphore t_recvSem;  // released at the end of each answer window

@@ -18,6 +18,7 @@
 #include "DialogLogger.h"
 #include "DialogRouteSetting.h"
 #include "FileRefusalText.h"
+#include "HidDeviceInterfaces.h"
 #include "Label.h"
 #include "PushButton.h"
 #include "PushButtonSwitch.h"
@@ -723,45 +724,30 @@ void DW510_MainWindow::onDeviceRemoved(const HidInterfaceInfo& info)
     qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
 }
 
-// Same rule and order as the HID transport uses to pick device n: interfaces
-// of 8888:1234 in enumeration order that open for reading and writing.
-bool DW510_MainWindow::checkHidDevice(const HidInterfaceInfo& info)
-{
-    if (info.vendorId != HID_VENDOR_ID || info.productId != HID_PRODUCT_ID)
-        return false;
-    HidBackend* backend = HidPlatform::backend();
-    std::unique_ptr<HidDevice> device = backend->open(info.path, HID_ACCESS_READ_WRITE);
-    if (!device) {
-        const int error = HidPlatform::lastOpenError();
-        if (error == EACCES || error == EPERM)
-            qDebug() << "cannot open" << info.path << "(permission denied): install the udev rule"
-                     << UDEV_RULE_HINT << "as the README says and re-plug the device";
-        else
-            qDebug() << "cannot open" << info.path << qt_error_string(error);
-        return false;
-    }
-    const HidInterfaceInfo attributes = device->info();
-    if (attributes.vendorId != HID_VENDOR_ID || attributes.productId != HID_PRODUCT_ID)
-        return false;
-    qDebug() << "find 8888 1234";
-    return true;
-}
-
+// The interfaces counted are those the HID transport numbers when it picks
+// device n.
 void DW510_MainWindow::updateUsbDeviceList()
 {
     m_usbFound = false;
     m_index = 0;
-    m_interfaceList.clear();
-    if (HidBackend* backend = HidPlatform::backend())
-        m_interfaceList = backend->enumerate();
-    for (const HidInterfaceInfo& info : qAsConst(m_interfaceList)) {
-        if (!checkHidDevice(info))
-            continue;
+    HidPlatform::scanDeviceInterfaces(HID_VENDOR_ID, HID_PRODUCT_ID, [this](HidDeviceCandidate& candidate) {
+        if (candidate.result == HID_CANDIDATE_NOT_OPENED) {
+            const int error = candidate.openError;
+            if (error == EACCES || error == EPERM)
+                qDebug() << "cannot open" << candidate.info.path << "(permission denied): install the udev rule"
+                         << UDEV_RULE_HINT << "as the README says and re-plug the device";
+            else
+                qDebug() << "cannot open" << candidate.info.path << qt_error_string(error);
+        }
+        if (candidate.result != HID_CANDIDATE_DEVICE)
+            return true;
+        qDebug() << "find 8888 1234";
         m_usbFound = true;
         m_bottom->m_connect->setConnectEnabled(true);
         ++m_index;
         qDebug() << "connect success";
-    }
+        return true;
+    });
     qDebug() << "m_index = " << m_index;
     if (m_index == 0) {
         m_bottom->m_connect->setConnectEnabled(false);

@@ -97,7 +97,6 @@ private:
     void showConnectFailure(int result);
     void showFileRefusal(const FileRefusal& refusal);
     void emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image = nullptr);
-    bool checkHidDevice(const HidInterfaceInfo& info);
     // Blocks the device did not deliver whole: named in a warning line until
     // they are read; a mode file is not saved from them.
     void buildReadOutNotice();
@@ -108,7 +107,6 @@ private:
 
     bool m_usbFound = false;
     int m_index = 0;
-    QList<HidInterfaceInfo> m_interfaceList;
     HidDeviceWatcher* m_watcher = nullptr;
     QTimer* m_startTimer = nullptr;
     QMap<int, WidgetTop*> m_pages;
