@@ -48,8 +48,8 @@ DW530_MainWindow::DW530_MainWindow(QWidget* parent) : Widget(parent)
 
     m_title = new WidgetTitle_2(this);
     m_title->move(0, 0);
-    connect(m_title, &Widget::evt_dataChanged, this, &DW530_MainWindow::evt_dataChanged);
-    connect(m_title, &Widget::evt_systemFunc, this, &DW530_MainWindow::evt_systemFunc);
+    connect(m_title, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+    connect(m_title, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
     connect(m_title, &WidgetTitle_2::evt_languageChanged, this, &DW530_MainWindow::on_languageChanged);
     connect(m_title, &WidgetTitle_2::evt_saveModeFile, this, &DW530_MainWindow::on_saveModeFile);
     connect(m_title, &WidgetTitle_2::evt_loadModeFile, this, &DW530_MainWindow::on_loadModeFile);
@@ -63,8 +63,8 @@ DW530_MainWindow::DW530_MainWindow(QWidget* parent) : Widget(parent)
         page->setObjectName(QStringLiteral("widgetTop%1").arg(n));
         page->move(8, 56);
         page->hide();
-        connect(page, &Widget::evt_dataChanged, this, &DW530_MainWindow::evt_dataChanged);
-        connect(page, &Widget::evt_systemFunc, this, &DW530_MainWindow::evt_systemFunc);
+        connect(page, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+        connect(page, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
         connect(page, &WidgetTop::evt_balanceClicked, this, &DW530_MainWindow::on_balanceClicked);
         m_pages.insert(n, page);
     }
@@ -75,14 +75,14 @@ DW530_MainWindow::DW530_MainWindow(QWidget* parent) : Widget(parent)
     m_route->setObjectName(QStringLiteral("routePage"));
     m_route->move(8, 56);
     m_route->hide();
-    connect(m_route, &Widget::evt_dataChanged, this, &DW530_MainWindow::evt_dataChanged);
-    connect(m_route, &Widget::evt_systemFunc, this, &DW530_MainWindow::evt_systemFunc);
+    connect(m_route, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+    connect(m_route, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
 
     m_bottom = new WidgetBottom_2(this);
     m_bottom->setObjectName(QStringLiteral("widgetBottom"));
     m_bottom->move(0, 463);
-    connect(m_bottom, &Widget::evt_dataChanged, this, &DW530_MainWindow::evt_dataChanged);
-    connect(m_bottom, &Widget::evt_systemFunc, this, &DW530_MainWindow::evt_systemFunc);
+    connect(m_bottom, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+    connect(m_bottom, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
     connect(m_bottom, &WidgetBottom_2::evt_channelChecked, this, &DW530_MainWindow::on_channelChecked);
     connect(m_title, &WidgetTitle_2::evt_bridgeChanged, m_bottom, &WidgetBottom_2::evt_bridgeChanged);
 
@@ -175,14 +175,14 @@ void DW530_MainWindow::on_saveModeFile(QString str)
     // The whole path, whatever its length; the receiver owns record, path and image.
     const QByteArray utf8 = str.toUtf8();
     char* path = newPathBuffer(utf8.constData(), size_t(utf8.size()));
-    emit evt_systemFunc(newFileRequest(FUNC_SAVE_MODE_FILE_2, CATEGORY_SAVE_FILE, path, image), false);
+    sendSystem(newFileRequest(FUNC_SAVE_MODE_FILE_2, CATEGORY_SAVE_FILE, path, image));
 }
 
 void DW530_MainWindow::on_loadModeFile(QString str)
 {
     const QByteArray utf8 = str.toUtf8();
     char* path = newPathBuffer(utf8.constData(), size_t(utf8.size()));
-    emit evt_systemFunc(newFileRequest(FUNC_LOAD_MODE_FILE_2, CATEGORY_FILE, path), false);
+    sendSystem(newFileRequest(FUNC_LOAD_MODE_FILE_2, CATEGORY_FILE, path));
 }
 
 void DW530_MainWindow::applyModeRecord(int n, const std::uint8_t* record)

@@ -45,10 +45,6 @@ public:
     int usbDeviceCount() const { return m_index; }
     QList<DialogLogger*> logWindows() const;
 
-signals:
-    void evt_dataChanged(RequestData* data);
-    void evt_systemFunc(SystemData* data, bool isEmit);
-
 public slots:
     void on_updateUi(RequestData* data);
     void on_systemResult(SystemData* data);

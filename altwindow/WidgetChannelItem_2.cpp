@@ -98,7 +98,7 @@ void WidgetChannelItem_2::writeByte(int dataType, int id, std::uint8_t value)
 {
     RequestData* rd = newRequest(dataType, id, CMD_WRITE);
     rd->data[0] = value;
-    emit evt_dataChanged(rd);
+    sendData(rd);
 }
 
 void WidgetChannelItem_2::on_MuteSwitchChanged()

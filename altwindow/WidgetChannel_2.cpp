@@ -59,7 +59,7 @@ void WidgetChannel_2::sendChannelDB(int ch, float dB)
         return;
     RequestData* rd = newRequest(DATA_TYPE_FLOAT, channelBase(ch) + Channel_Level, CMD_WRITE);
     putValue<float>(rd->data, dB);
-    emit evt_dataChanged(rd);
+    sendData(rd);
 }
 
 void WidgetChannel_2::sendMask(int id, const ChannelMask& mask)
@@ -68,7 +68,7 @@ void WidgetChannel_2::sendMask(int id, const ChannelMask& mask)
     for (int k = 0; k < 7; ++k)
         putValue<std::uint16_t>(rd->data + 2 * k, mask[size_t(k)]);  // little-endian words
     rd->len = MASK_BYTES;
-    emit evt_dataChanged(rd);
+    sendData(rd);
 }
 
 void WidgetChannel_2::sendLinkMask()

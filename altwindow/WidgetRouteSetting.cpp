@@ -103,7 +103,7 @@ void WidgetRouteInputItem::sendRecord()
 {
     RequestData* rd = newRequest(DATA_TYPE_SOURCE_LEVELS, channelBase(m_output + 1), CMD_WRITE);
     std::memcpy(rd->data, m_records[m_output], SOURCE_LEVEL_RECORD_SIZE);
-    emit evt_dataChanged(rd);
+    sendData(rd);
 }
 
 // ---------------------------------------------------------------- grid
@@ -217,9 +217,9 @@ void WidgetRouteSetting::outputReset(std::uint8_t code)
 {
     RequestData* rd = newRequest(DATA_TYPE_U8, System_Output_Reset, CMD_WRITE);
     rd->data[0] = code;
-    emit evt_dataChanged(rd);
+    sendData(rd);
     qDebug() << "重置通道 = " << int(code);
-    emit evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+    sendSystem(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL));
 }
 
 void WidgetRouteSetting::on_resetClear()

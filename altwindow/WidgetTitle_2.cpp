@@ -282,7 +282,7 @@ void WidgetTitle_2::on_action_1()
 
 void WidgetTitle_2::sendReadAll()
 {
-    emit evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+    sendSystem(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL));
 }
 
 void WidgetTitle_2::on_action_2()
@@ -298,7 +298,7 @@ void WidgetTitle_2::on_action_2()
     RequestData* reset = newRequest(DATA_TYPE_U8, System_Factory_Reset, CMD_WRITE);
     reset->data[0] = FACTORY_RESET_CODE;
     qDebug() << "恢复出厂设置" << FACTORY_RESET_CODE;
-    emit evt_dataChanged(reset);
+    sendData(reset);
     sendReadAll();
     emit evt_resetUI();
 }
@@ -385,7 +385,7 @@ void WidgetTitle_2::on_action_11()
 void WidgetTitle_2::on_action_11Get()
 {
     qDebug() << "on_action_11Get";
-    emit evt_dataChanged(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
+    sendData(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
 }
 
 void WidgetTitle_2::on_action_11Set(float value)
@@ -397,7 +397,7 @@ void WidgetTitle_2::on_action_11Set(float value)
     RequestData* rd = newRequest(DATA_TYPE_FLOAT, System_Noise, CMD_WRITE);
     putValue<float>(rd->data, rounded);
     qDebug() << "on_action_11Set = " << rounded;
-    emit evt_dataChanged(rd);
+    sendData(rd);
 }
 
 void WidgetTitle_2::on_action_11SetUIValue(float value)
@@ -501,7 +501,7 @@ void WidgetTitle_2::sendScene(std::uint8_t command)
 {
     RequestData* rd = newRequest(DATA_TYPE_SCENE, System_Scene, CMD_WRITE);
     rd->data[0] = command;  // three zero bytes follow
-    emit evt_dataChanged(rd);
+    sendData(rd);
 }
 
 void WidgetTitle_2::on_SaveModeClick(int num)

@@ -1,7 +1,6 @@
 #include "WidgetCurveConfigItem.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -164,9 +163,6 @@ void WidgetCurveConfigItem::sendBand()
 
 void WidgetCurveConfigItem::sendBandGain(float gain)
 {
-    // Nothing is connected while the item is being set up: build nothing.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        return;
     RequestData* record = newRequest(m_dataType, m_attributeId, CMD_WRITE);
     record->data[0] = 0;
     record->data[1] = 0;
@@ -174,7 +170,7 @@ void WidgetCurveConfigItem::sendBandGain(float gain)
     putValue(record->data + 6, gain);
     putValue(record->data + 10, m_qField->displayValue());
     record->len = PEQ_BAND_RECORD_SIZE;
-    emit evt_dataChanged(record);
+    sendData(record);
 }
 
 void WidgetCurveConfigItem::setBalance(bool on)

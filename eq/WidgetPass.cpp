@@ -1,7 +1,6 @@
 #include "WidgetPass.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -313,16 +312,13 @@ void WidgetPass::storePoint(bool high)
 
 void WidgetPass::sendFilter(bool high)
 {
-    // The record belongs to the receiver; with none connected it is not made.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        return;
     Section s = section(high);
     RequestData* data = newRequest(m_dataType, m_hpfAttributeId + (high ? 0 : 1), CMD_WRITE);
     putValue<float>(data->data, s.freq);
     data->data[4] = static_cast<std::uint8_t>(s.state.slope);
     data->data[5] = static_cast<std::uint8_t>(s.state.family);
     data->len = CROSSOVER_RECORD_SIZE;
-    emit evt_dataChanged(data);
+    sendData(data);
 }
 
 void WidgetPass::sendHPF() { sendFilter(true); }

@@ -664,7 +664,7 @@ void DW510_MainWindow::emitFileRequest(int category, int funcId, const QString& 
 {
     const QByteArray utf8 = path.toUtf8();
     char* buffer = newPathBuffer(utf8.constData(), size_t(utf8.size()));
-    emit evt_systemFunc(newFileRequest(funcId, category, buffer, reinterpret_cast<char*>(image)), false);
+    sendSystem(newFileRequest(funcId, category, buffer, reinterpret_cast<char*>(image)));
 }
 
 void DW510_MainWindow::on_saveModeFile(QString str)

@@ -8,6 +8,7 @@
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
+#include "Widget.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ void DialogRouteSetting::writeColumn(int column)
     data->data[0] = getMask(column + 1);
     if (column == 1)
         qDebug() << "on_SwitchChangedCH2" << data->id << data->dataType << static_cast<int>(data->cmd);
-    emit evt_dataChanged(data);
+    handOn(this, &DialogRouteSetting::evt_dataChanged, data);
 }
 
 void DialogRouteSetting::on_SwitchChangedCH1() { writeColumn(0); }

@@ -225,7 +225,7 @@ void WidgetCar::emitDelay(int channel, float ms)
     ms = qBound(0.0f, ms, DELAY_MAX_MS);
     RequestData* data = newRequest(DATA_TYPE_FLOAT, channelBase(channel) + Channel_Delay, CMD_WRITE);
     putValue(data->data, ms);
-    emit evt_dataChanged(data);
+    sendData(data);
 }
 
 void WidgetCar::chooseUnitButton(PushButtonChoose* button)
@@ -329,7 +329,7 @@ void WidgetCar::on_click_2()
     RequestData* data = newRequest(DATA_TYPE_U8, System_Delay_Unit, CMD_WRITE);
     data->data[0] = static_cast<std::uint8_t>(m_unit);
     qDebug() << "延时显示单位 = " << m_unit;
-    emit evt_dataChanged(data);
+    sendData(data);
     applyDelayUnit(m_unit);
 }
 

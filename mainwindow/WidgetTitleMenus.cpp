@@ -59,7 +59,7 @@ void WidgetTitle::on_action_2()
     RequestData* reset = newRequest(DATA_TYPE_U8, System_Factory_Reset, CMD_WRITE);
     reset->data[0] = FACTORY_RESET_CODE;
     qDebug() << "恢复出厂设置" << FACTORY_RESET_CODE;
-    emit evt_dataChanged(reset);
+    sendData(reset);
     sendReadAll();
     emit evt_resetUI();
 }
@@ -130,13 +130,13 @@ void WidgetTitle::on_noiseEnable(int value)
 {
     RequestData* data = newRequest(DATA_TYPE_U8, System_Noise_Gate, CMD_WRITE);
     data->data[0] = static_cast<std::uint8_t>(value & 0xFF);
-    emit evt_dataChanged(data);
+    sendData(data);
     m_noiseGate = value;
 }
 
 void WidgetTitle::on_action_11Get()
 {
-    emit evt_dataChanged(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
+    sendData(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
     qDebug() << "on_action_11Get";
 }
 
@@ -181,7 +181,7 @@ void WidgetTitle::writeNoiseThreshold(float value)
 {
     RequestData* data = newRequest(DATA_TYPE_FLOAT, System_Noise, CMD_WRITE);
     putValue<float>(data->data, value);
-    emit evt_dataChanged(data);
+    sendData(data);
 }
 
 void WidgetTitle::on_action_11SetUIValue(float value)
@@ -254,12 +254,12 @@ void WidgetTitle::sendSceneCommand(std::uint8_t command)
 {
     RequestData* data = newRequest(DATA_TYPE_SCENE, System_Scene, CMD_WRITE);
     data->data[0] = command;  // then three zero bytes
-    emit evt_dataChanged(data);
+    sendData(data);
 }
 
 void WidgetTitle::sendReadAll()
 {
-    emit evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+    sendSystem(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL));
 }
 
 void WidgetTitle::setCurrentPreset(int n)

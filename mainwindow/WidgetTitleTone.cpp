@@ -124,7 +124,7 @@ void WidgetTitle::writeTone(int band, float value, const char* logText)
         putValue<float>(data->data, kToneFrequency[band]);
         data->data[4] = static_cast<std::uint8_t>(code);
         data->data[5] = 10;
-        emit evt_dataChanged(data);
+        sendData(data);
     }
 }
 
@@ -164,7 +164,7 @@ void WidgetTitle::writeInputGain(int attribute, float value, const char* logText
         return;
     RequestData* data = newRequest(DATA_TYPE_FLOAT, attribute, CMD_WRITE);
     putValue<float>(data->data, gain);
-    emit evt_dataChanged(data);
+    sendData(data);
 }
 
 // ---------------------------------------------------------------- source priority
@@ -174,7 +174,7 @@ void WidgetTitle::on_coboboxHighIndex(int index)
     RequestData* data = newRequest(DATA_TYPE_U8, System_Source_High, CMD_WRITE);
     data->data[0] = static_cast<std::uint8_t>(index);
     qDebug() << "on_coboboxHighIndex = " << index;
-    emit evt_dataChanged(data);
+    sendData(data);
 }
 
 void WidgetTitle::on_coboboxIndex(int index)
@@ -182,7 +182,7 @@ void WidgetTitle::on_coboboxIndex(int index)
     RequestData* data = newRequest(DATA_TYPE_U8, System_Source_Low, CMD_WRITE);
     data->data[0] = static_cast<std::uint8_t>(index);
     qDebug() << "on_coboboxIndex = " << index;
-    emit evt_dataChanged(data);
+    sendData(data);
 }
 
 void WidgetTitle::on_SwitchChanged_High() {}
@@ -197,7 +197,7 @@ void WidgetTitle::on_SwitchChanged_DSP()
     RequestData* data = newRequest(int(m_switchDsp->type()), m_switchDsp->address(), CMD_WRITE);
     data->data[0] = static_cast<std::uint8_t>(value);
     qDebug() << "on_SwitchChanged_DSP" << value;
-    emit evt_dataChanged(data);
+    sendData(data);
     emit evt_DSPSwitch(value);
 }
 

@@ -1,10 +1,10 @@
 #include "PushButton.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
+#include "Widget.h"
 
 PushButton::PushButton(QWidget* parent) : QPushButton(parent)
 {
@@ -74,18 +74,13 @@ void PushButtonConnect::changeConnecting()
 void PushButtonConnect::on_click()
 {
     qDebug() << "on_click";
-    // The record belongs to the receiver; with none connected it is not made.
-    const bool heard = isSignalConnected(QMetaMethod::fromSignal(&PushButton::evt_systemFunc));
     if (connectStatus == CONNECT_STATUS_CONNECT || connectStatus == CONNECT_STATUS_CONNECTING) {
-        if (heard)
-            emit evt_systemFunc(newSystemData(FUNC_DISCONNECT), false);
+        handOn(this, &PushButton::evt_systemFunc, newSystemData(FUNC_DISCONNECT), false);
         changeDisconnect();
     } else if (connectStatus == CONNECT_STATUS_DISCONNECT) {
-        if (heard) {
-            SystemData* data = newSystemData(FUNC_CONNECT);
-            data->data_int = UIGlobalConfig::instance()->usbIndex();
-            emit evt_systemFunc(data, false);
-        }
+        SystemData* data = newSystemData(FUNC_CONNECT);
+        data->data_int = UIGlobalConfig::instance()->usbIndex();
+        handOn(this, &PushButton::evt_systemFunc, data, false);
         changeConnecting();
     }
 }

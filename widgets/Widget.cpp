@@ -17,7 +17,18 @@ int roundHalfUp(double v)
     return static_cast<int>(v + 0.5);
 }
 
+// QObject::isSignalConnected is protected; a pointer to it taken through a
+// class that makes it public calls it on any object.
+struct SignalProbe : QObject {
+    using QObject::isSignalConnected;
+};
+
 }  // namespace
+
+bool signalHeard(const QObject* sender, const QMetaMethod& signal)
+{
+    return sender && (sender->*(&SignalProbe::isSignalConnected))(signal);
+}
 
 Widget::Widget(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
 {
@@ -104,18 +115,12 @@ QRect Widget::scaledRect(double xRatio, double yRatio, double widthRatio, double
 
 void Widget::sendData(RequestData* data)
 {
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        emit evt_dataChanged(data);
-    else
-        delete data;
+    handOn(this, &Widget::evt_dataChanged, data);
 }
 
 void Widget::sendSystem(SystemData* data)
 {
-    if (isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_systemFunc)))
-        emit evt_systemFunc(data, false);
-    else
-        delete data;
+    handOn(this, &Widget::evt_systemFunc, data, false);
 }
 
 void Widget::paintEvent(QPaintEvent*)

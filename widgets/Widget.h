@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMetaMethod>
 #include <QMetaType>
 #include <QRect>
 #include <QWidget>
@@ -70,6 +71,23 @@ protected:
 private:
     void captureChild(QWidget* child) const;
 };
+
+// True when anything is connected to `signal` of `sender`.
+bool signalHeard(const QObject* sender, const QMetaMethod& signal);
+
+// The one way a record or request leaves for the device: emitted through
+// `signal` of `sender` when anything listens (the receiver then owns it),
+// freed here otherwise. Panels reach it through Widget::sendData and
+// sendSystem; senders that are no panel (a dialog, the connect button) call
+// it with their own signal.
+template <class Sender, class Signal, class Record, class... Args>
+void handOn(Sender* sender, Signal signal, Record* record, Args... args)
+{
+    if (signalHeard(sender, QMetaMethod::fromSignal(signal)))
+        emit (sender->*signal)(record, args...);
+    else
+        delete record;
+}
 
 // A plain widget class with nothing of its own.
 class WidgetPF : public QWidget {

@@ -1,7 +1,6 @@
 #include "WidgetSliderGroup.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 
 #include "NumericConvert.h"
 #include "StyleSheets.h"
@@ -100,9 +99,6 @@ void WidgetSliderGroup::on_itemEditActivate(bool flag)
 void WidgetSliderGroup::on_valueChanged(float value)
 {
     qDebug() << "WidgetSliderGroup::on_valueChanged" << value;
-    // The record belongs to the receiver; with none connected it is not made.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&Widget::evt_dataChanged)))
-        return;
     RequestData* data = newRequest(static_cast<int>(m_dataType), m_address, CMD_WRITE);
     // Narrowed to the record's field saturating, never wrapping.
     switch (m_dataType) {
@@ -124,5 +120,5 @@ void WidgetSliderGroup::on_valueChanged(float value)
         data->data[0] = 0;
         break;
     }
-    emit evt_dataChanged(data);
+    sendData(data);
 }

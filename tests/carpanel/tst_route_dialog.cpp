@@ -55,6 +55,7 @@ private slots:
     void constructionDefaults();
     void clicksWriteTheColumn_data();
     void clicksWriteTheColumn();
+    void clickWithNobodyListening();
     void masksFromDeviceAndForFiles_data();
     void masksFromDeviceAndForFiles();
     void viewPerModel_data();
@@ -155,6 +156,15 @@ void TestRouteDialog::clicksWriteTheColumn()
         QCOMPARE(int(r.data[0]), writtenMasks[i]);
         QCOMPARE(int(r.data[1]), 0);
     }
+}
+
+// With nothing connected a click still sets the column; its record is freed
+// (the leak check would see one left).
+void TestRouteDialog::clickWithNobodyListening()
+{
+    DialogRouteSetting lone;
+    QTest::mouseClick(routeSwitch(lone, 2, 1), Qt::LeftButton);
+    QCOMPARE(int(lone.getMask(1)), 0x05);
 }
 
 void TestRouteDialog::masksFromDeviceAndForFiles_data()
