@@ -145,8 +145,8 @@ int DW530_MainWindow::fillChannelRecord(int channel, int bypass, std::uint8_t* o
             continue;
         std::uint8_t* at = r + bandOffset(k);
         putValue<float>(at, band->freq);
-        at[4] = modeGainCode(band->gain);
-        at[5] = modeQCode(band->q);
+        at[BAND_GAIN_CODE] = modeGainCode(band->gain);
+        at[BAND_Q_CODE] = modeQCode(band->q);
     }
     if (const CurveInfo* hp = curve->pointParams(HPF_POINT_ID)) {
         putValue<float>(r + HPF_FREQ, hp->freq);

@@ -8,33 +8,9 @@
 #include "DeviceRecords.h"
 #include "GlobalConstants.h"
 
-// Byte offsets inside one ModeChannelRecord_2.
-namespace ModeRecord2 {
-constexpr int SOURCE_LEVELS = 0;   // 28-byte SourceLevelRecord
-constexpr int MUTE = 28;
-constexpr int PHASE = 29;
-constexpr int LEVEL = 30;          // float dB
-constexpr int DELAY = 34;          // float ms
-constexpr int CROSSOVER = 38;      // {float HPF Hz, slope, family, float LPF Hz, slope, family}
-constexpr int HPF_FREQ = 38;
-constexpr int HPF_SLOPE = 42;
-constexpr int HPF_TYPE = 43;
-constexpr int LPF_FREQ = 44;
-constexpr int LPF_SLOPE = 48;
-constexpr int LPF_TYPE = 49;
-constexpr int BYPASS = 50;
-constexpr int AUDIO_TYPE = 51;
-constexpr int BANDS = 52;          // 31 x {float Hz, gain code, Q code}
-constexpr int BAND_SIZE = 6;
-constexpr int BAND_COUNT = 31;
-constexpr int bandOffset(int k) { return BANDS + BAND_SIZE * (k - 1); }  // k = 1..31
-}  // namespace ModeRecord2
-
+// The byte layout of a record (ModeRecord2) is in DeviceRecords.h.
 constexpr int SOURCE_LEVEL_RECORD_SIZE = 28;
-static_assert(ModeRecord2::bandOffset(ModeRecord2::BAND_COUNT) + ModeRecord2::BAND_SIZE
-                  == MODE_CHANNEL_RECORD_2_SIZE,
-              "ModeChannelRecord_2 layout");
-static_assert(modeChannelOffset2(8) + MODE_CHANNEL_RECORD_2_SIZE + 2 == MODE_IMAGE_2_SIZE, "ModeImage_2 layout");
+static_assert(ModeRecord2::SOURCE_LEVELS + SOURCE_LEVEL_RECORD_SIZE == ModeRecord2::MUTE, "SourceLevelRecord size");
 
 // Gain code = dB x 10 + 120 and Q code = Q x 10, each truncated toward zero;
 // the low byte of the integer is stored. Values that no integer holds

@@ -9,35 +9,8 @@ namespace {
 
 using namespace ModeLimits;
 
-// Channel record fields, as the window writes them (and as a channel block
-// holds bytes 0..23).
-constexpr int REC_ROUTE = 0;
-constexpr int REC_MUTE = 1;
-constexpr int REC_PHASE = 2;
-constexpr int REC_LEVEL = 3;
-constexpr int REC_DELAY = 7;
-constexpr int REC_HPF = 11;
-constexpr int REC_LPF = 17;
-constexpr int REC_PASS = 23;
-constexpr int REC_BANDS = 24;
-constexpr int REC_BAND_SIZE = 14;
-constexpr int REC_USED = REC_BANDS + REC_BAND_SIZE * BAND_SLOTS;  // 458; zero up to 515
 constexpr int IMAGE_GAP = modeChannelOffset(OUTPUT_CHANNEL_COUNT + 1);  // 3610; zero up to the tone tail
 constexpr int IMAGE_TAIL_END = MODE_TONE_TAIL_OFFSET + MODE_TONE_TAIL_SIZE;  // 4197; zero after
-constexpr int TONE_BANDS = 3;
-constexpr int TONE_COPIES = MODE_TONE_TAIL_SIZE / (6 * TONE_BANDS);
-
-// Alternate records.
-constexpr int R2_MUTE = 28;
-constexpr int R2_PHASE = 29;
-constexpr int R2_LEVEL = 30;
-constexpr int R2_DELAY = 34;
-constexpr int R2_HPF = 38;
-constexpr int R2_LPF = 44;
-constexpr int R2_PASS = 50;
-constexpr int R2_AUDIO_TYPE = 51;
-constexpr int R2_BANDS = 52;
-constexpr int R2_BAND_SIZE = 6;
 
 float floatAt(const std::uint8_t* at)
 {
@@ -160,46 +133,47 @@ constexpr std::uint8_t SWITCH_VALUES[] = {0, 1};
 void checkFilter(Checker& c, int offset, int freqField, int slopeField, int familyField)
 {
     c.number(offset, freqField, CROSSOVER_MIN_HZ, CROSSOVER_MAX_HZ);
-    c.oneOf(offset + 4, slopeField, SLOPE_CODES);
-    c.byteIn(offset + 5, familyField, 0, FAMILY_MAX);
+    c.oneOf(offset + ModeRecord::FILTER_SLOPE, slopeField, SLOPE_CODES);
+    c.byteIn(offset + ModeRecord::FILTER_FAMILY, familyField, 0, FAMILY_MAX);
 }
 
 void checkChannelRecord(Checker& c, int channel, bool reservedZero)
 {
+    using namespace ModeRecord;
     c.at(channel, 0);
-    c.bits(REC_ROUTE, MODE_FIELD_ROUTE, ROUTE_MASK);
-    c.oneOf(REC_MUTE, MODE_FIELD_MUTE, SWITCH_VALUES);
-    c.oneOf(REC_PHASE, MODE_FIELD_PHASE, SWITCH_VALUES);
-    c.number(REC_LEVEL, MODE_FIELD_LEVEL, LEVEL_MIN_DB, LEVEL_MAX_DB);
-    c.number(REC_DELAY, MODE_FIELD_DELAY, DELAY_LOWEST_MS, DELAY_HIGHEST_MS);
-    checkFilter(c, REC_HPF, MODE_FIELD_HPF_FREQ, MODE_FIELD_HPF_SLOPE, MODE_FIELD_HPF_FAMILY);
-    checkFilter(c, REC_LPF, MODE_FIELD_LPF_FREQ, MODE_FIELD_LPF_SLOPE, MODE_FIELD_LPF_FAMILY);
-    c.oneOf(REC_PASS, MODE_FIELD_PASS_THROUGH, SWITCH_VALUES);
+    c.bits(ROUTE, MODE_FIELD_ROUTE, ROUTE_MASK);
+    c.oneOf(MUTE, MODE_FIELD_MUTE, SWITCH_VALUES);
+    c.oneOf(PHASE, MODE_FIELD_PHASE, SWITCH_VALUES);
+    c.number(LEVEL, MODE_FIELD_LEVEL, LEVEL_MIN_DB, LEVEL_MAX_DB);
+    c.number(DELAY, MODE_FIELD_DELAY, DELAY_LOWEST_MS, DELAY_HIGHEST_MS);
+    checkFilter(c, HPF, MODE_FIELD_HPF_FREQ, MODE_FIELD_HPF_SLOPE, MODE_FIELD_HPF_FAMILY);
+    checkFilter(c, LPF, MODE_FIELD_LPF_FREQ, MODE_FIELD_LPF_SLOPE, MODE_FIELD_LPF_FAMILY);
+    c.oneOf(PASS_THROUGH, MODE_FIELD_PASS_THROUGH, SWITCH_VALUES);
     for (int band = 1; band <= BAND_SLOTS && !c.failed(); ++band) {
-        const int e = REC_BANDS + REC_BAND_SIZE * (band - 1);
+        const int e = bandOffset(band);
         // A band the channel does not have: zero, as the window leaves it.
-        if (band > bandCountOf(channel) && c.allZero(e, e + REC_BAND_SIZE))
+        if (band > bandCountOf(channel) && c.allZero(e, e + BAND_SIZE))
             continue;
         c.at(channel, band);
-        c.zero(e, e + 2, MODE_FIELD_BAND_KIND);  // {0, kind 0 of a band}
-        c.number(e + 2, MODE_FIELD_BAND_FREQ, BAND_FREQ_MIN_HZ, BAND_FREQ_MAX_HZ);
-        c.number(e + 6, MODE_FIELD_BAND_GAIN, BAND_GAIN_MIN_DB, BAND_GAIN_MAX_DB);
-        c.number(e + 10, MODE_FIELD_BAND_Q, BAND_Q_MIN, BAND_Q_MAX);
+        c.zero(e, e + BAND_FREQ, MODE_FIELD_BAND_KIND);  // {0, kind 0 of a band}
+        c.number(e + BAND_FREQ, MODE_FIELD_BAND_FREQ, BAND_FREQ_MIN_HZ, BAND_FREQ_MAX_HZ);
+        c.number(e + BAND_GAIN, MODE_FIELD_BAND_GAIN, BAND_GAIN_MIN_DB, BAND_GAIN_MAX_DB);
+        c.number(e + BAND_Q, MODE_FIELD_BAND_Q, BAND_Q_MIN, BAND_Q_MAX);
     }
     c.at(channel, 0);
     if (reservedZero)
-        c.zero(REC_USED, MODE_CHANNEL_RECORD_SIZE, MODE_FIELD_RESERVED);
+        c.zero(USED, MODE_CHANNEL_RECORD_SIZE, MODE_FIELD_RESERVED);
 }
 
 void checkToneTail(Checker& c)
 {
-    for (int copy = 0; copy < TONE_COPIES && !c.failed(); ++copy) {
-        for (int band = 0; band < TONE_BANDS && !c.failed(); ++band) {
-            const int e = 6 * TONE_BANDS * copy + 6 * band;
+    for (int copy = 0; copy < ToneRecord::MODULES && !c.failed(); ++copy) {
+        for (int band = 0; band < ToneRecord::BAND_COUNT && !c.failed(); ++band) {
+            const int e = ToneRecord::bandOffset(copy, band);
             c.at(0, band + 1);
             c.number(e, MODE_FIELD_TONE_FREQ, TONE_FREQUENCY_HZ[band], TONE_FREQUENCY_HZ[band]);
-            c.byteIn(e + 4, MODE_FIELD_TONE_GAIN, TONE_CODE_MIN, TONE_CODE_MAX);
-            c.byteWhere(e + 5, MODE_FIELD_TONE_MARKER, [](int v) { return v == TONE_MARKER; });
+            c.byteIn(e + ToneRecord::BAND_GAIN, MODE_FIELD_TONE_GAIN, TONE_CODE_MIN, TONE_CODE_MAX);
+            c.byteWhere(e + ToneRecord::BAND_MARKER, MODE_FIELD_TONE_MARKER, [](int v) { return v == TONE_MARKER; });
         }
     }
 }
@@ -255,22 +229,22 @@ ModeImageFault checkModeImage2(const std::uint8_t* image, int size)
         c.at(ch, 0);
         // Bytes 0..27, the source levels: an enable bit and a level 0..127
         // each, so every byte is one the routing page can set.
-        c.oneOf(R2_MUTE, MODE_FIELD_MUTE, SWITCH_VALUES);
-        c.oneOf(R2_PHASE, MODE_FIELD_PHASE, SWITCH_VALUES);
-        c.number(R2_LEVEL, MODE_FIELD_LEVEL, LEVEL_MIN_DB, LEVEL_MAX_DB);
-        c.number(R2_DELAY, MODE_FIELD_DELAY, DELAY_LOWEST_MS, DELAY_HIGHEST_MS);
-        checkFilter(c, R2_HPF, MODE_FIELD_HPF_FREQ, MODE_FIELD_HPF_SLOPE, MODE_FIELD_HPF_FAMILY);
-        checkFilter(c, R2_LPF, MODE_FIELD_LPF_FREQ, MODE_FIELD_LPF_SLOPE, MODE_FIELD_LPF_FAMILY);
-        c.oneOf(R2_PASS, MODE_FIELD_PASS_THROUGH, SWITCH_VALUES);
-        c.byteIn(R2_AUDIO_TYPE, MODE_FIELD_AUDIO_TYPE, AUDIO_TYPE_MIN, AUDIO_TYPE_MAX);
+        c.oneOf(ModeRecord2::MUTE, MODE_FIELD_MUTE, SWITCH_VALUES);
+        c.oneOf(ModeRecord2::PHASE, MODE_FIELD_PHASE, SWITCH_VALUES);
+        c.number(ModeRecord2::LEVEL, MODE_FIELD_LEVEL, LEVEL_MIN_DB, LEVEL_MAX_DB);
+        c.number(ModeRecord2::DELAY, MODE_FIELD_DELAY, DELAY_LOWEST_MS, DELAY_HIGHEST_MS);
+        checkFilter(c, ModeRecord2::HPF_FREQ, MODE_FIELD_HPF_FREQ, MODE_FIELD_HPF_SLOPE, MODE_FIELD_HPF_FAMILY);
+        checkFilter(c, ModeRecord2::LPF_FREQ, MODE_FIELD_LPF_FREQ, MODE_FIELD_LPF_SLOPE, MODE_FIELD_LPF_FAMILY);
+        c.oneOf(ModeRecord2::BYPASS, MODE_FIELD_PASS_THROUGH, SWITCH_VALUES);
+        c.byteIn(ModeRecord2::AUDIO_TYPE, MODE_FIELD_AUDIO_TYPE, AUDIO_TYPE_MIN, AUDIO_TYPE_MAX);
         for (int band = 1; band <= BAND_SLOTS && !c.failed(); ++band) {
-            const int e = R2_BANDS + R2_BAND_SIZE * (band - 1);
-            if (band > bandCountOf(ch) && c.allZero(e, e + R2_BAND_SIZE))
+            const int e = ModeRecord2::bandOffset(band);
+            if (band > bandCountOf(ch) && c.allZero(e, e + ModeRecord2::BAND_SIZE))
                 continue;
             c.at(ch, band);
             c.number(e, MODE_FIELD_BAND_FREQ, BAND_FREQ_MIN_HZ, BAND_FREQ_MAX_HZ);
-            c.byteIn(e + 4, MODE_FIELD_BAND_GAIN, BAND_GAIN_CODE_MIN, BAND_GAIN_CODE_MAX);
-            c.byteIn(e + 5, MODE_FIELD_BAND_Q, BAND_Q_CODE_MIN, BAND_Q_CODE_MAX);
+            c.byteIn(e + ModeRecord2::BAND_GAIN_CODE, MODE_FIELD_BAND_GAIN, BAND_GAIN_CODE_MIN, BAND_GAIN_CODE_MAX);
+            c.byteIn(e + ModeRecord2::BAND_Q_CODE, MODE_FIELD_BAND_Q, BAND_Q_CODE_MIN, BAND_Q_CODE_MAX);
         }
         if (c.failed())
             return c.fault;

@@ -42,10 +42,10 @@ constexpr std::uint8_t ROUTE_MASK = (1u << ROUTE_INPUT_COUNT) - 1;
 // Tone tail: bass, mid and treble at fixed frequencies; the editors set
 // whole dB from -12 to +12, kept as code = dB x 10 + 120. A code the device
 // reported off that grid is kept and saved as it came, so only the range counts.
-constexpr float TONE_FREQUENCY_HZ[3] = {80.3f, 1000.0f, 12000.0f};
+inline constexpr const float (&TONE_FREQUENCY_HZ)[ToneRecord::BAND_COUNT] = ToneRecord::FREQUENCY_HZ;
 constexpr int TONE_CODE_MIN = 0;
 constexpr int TONE_CODE_MAX = 240;
-constexpr std::uint8_t TONE_MARKER = 10;
+constexpr std::uint8_t TONE_MARKER = ToneRecord::MARKER;
 // EQ bands of each output channel; the bands a channel does not have are
 // zero in a file the window writes, or any valid band in a device preset.
 constexpr int BAND_SLOTS = 31;

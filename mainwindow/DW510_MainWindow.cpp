@@ -11,8 +11,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "CurveDataManager.h"
-#include "CurveInfo.h"
 #include "DeviceBlocks.h"
 #include "Dialog.h"
 #include "DialogLogger.h"
@@ -20,6 +18,7 @@
 #include "FileRefusalText.h"
 #include "HidDeviceInterfaces.h"
 #include "Label.h"
+#include "ModeImage.h"
 #include "PushButton.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
@@ -41,15 +40,6 @@ namespace {
 constexpr int START_TIMER_MS = 100;
 // The size the panels' pixel positions are given for.
 const QSize DESIGN_SIZE(1200, 700);
-constexpr int CROSSOVER_RECORD_OFFSET = 11;
-constexpr int PASS_THROUGH_OFFSET = 23;
-constexpr int BANDS_OFFSET = 24;
-constexpr int MODE_BAND_SIZE = 14;
-constexpr int HIGH_PASS_POINT = 2050;
-constexpr int LOW_PASS_POINT = 2049;
-constexpr int TONE_BAND_COUNT = 3;
-constexpr int TONE_MODULE_COUNT = 4;
-constexpr float TONE_FREQUENCY[TONE_BAND_COUNT] = {80.3f, 1000.0f, 12000.0f};
 
 // Bytes of the system block the window reads.
 enum SystemBlockByte : int {
@@ -418,14 +408,15 @@ void DW510_MainWindow::applySystemBlock(const std::uint8_t* block)
 // of a mode-file channel record.
 void DW510_MainWindow::applyChannelValues(int ch, const std::uint8_t* record)
 {
+    using namespace ModeRecord;
     WidgetChannel* channel = m_bottom->m_channel;
-    m_title->setRouteMask(ch, record[0]);
-    channel->setMute(ch, record[1]);
-    channel->setPhase(ch, record[2]);
-    const float level = floatAt(record + 3);
+    m_title->setRouteMask(ch, record[ROUTE]);
+    channel->setMute(ch, record[MUTE]);
+    channel->setPhase(ch, record[PHASE]);
+    const float level = floatAt(record + LEVEL);
     if (usable(level, "channel level"))
         channel->setLevel(ch, level);
-    const float delay = floatAt(record + 7);
+    const float delay = floatAt(record + DELAY);
     if (usable(delay, "channel delay"))
         m_bottom->m_car->setDelay(ch, delay, false);
 }
@@ -433,25 +424,24 @@ void DW510_MainWindow::applyChannelValues(int ch, const std::uint8_t* record)
 void DW510_MainWindow::applyChannelBlock(int ch, const std::uint8_t* block)
 {
     WidgetTop* page = m_pages.value(ch);
-    page->curveConfig()->updateFromDevice(block + BANDS_OFFSET, block[PASS_THROUGH_OFFSET]);
-    page->pass()->updateFromData(block + CROSSOVER_RECORD_OFFSET);
+    page->curveConfig()->updateFromDevice(block + ModeRecord::BANDS, block[ModeRecord::PASS_THROUGH]);
+    page->pass()->updateFromData(block + ModeRecord::CROSSOVER);
     applyChannelValues(ch, block);
 }
 
 void DW510_MainWindow::applyModeChannelRecord(int ch, const std::uint8_t* record)
 {
     WidgetTop* page = m_pages.value(ch);
-    page->curveConfig()->updateFromModeFile(record + BANDS_OFFSET, record[PASS_THROUGH_OFFSET]);
-    page->pass()->updateFromData(record + CROSSOVER_RECORD_OFFSET);
+    page->curveConfig()->updateFromModeFile(record + ModeRecord::BANDS, record[ModeRecord::PASS_THROUGH]);
+    page->pass()->updateFromData(record + ModeRecord::CROSSOVER);
     page->curve()->m_painting->on_hideShowInfoWidget();
     applyChannelValues(ch, record);
 }
 
 void DW510_MainWindow::applyToneCodes(const std::uint8_t* tone)
 {
-    m_title->setToneCode(Tone_Bass, tone[4]);
-    m_title->setToneCode(Tone_Mid, tone[10]);
-    m_title->setToneCode(Tone_Treble, tone[16]);
+    for (int band : {Tone_Bass, Tone_Mid, Tone_Treble})
+        m_title->setToneCode(band, tone[ToneRecord::bandOffset(0, band) + ToneRecord::BAND_GAIN]);
 }
 
 // ---------------------------------------------------------------- system results
@@ -594,68 +584,24 @@ void DW510_MainWindow::setProgress(int value)
 
 // ---------------------------------------------------------------- mode image and files
 
+ModeImagePanels DW510_MainWindow::modeImagePanels() const
+{
+    return {m_title, m_bottom->m_channel, m_bottom->m_car, m_pages};
+}
+
 int DW510_MainWindow::fillChannelRecord(int ch, std::uint8_t passThrough, std::uint8_t* out)
 {
-    CurveDataManager* curves = CurveDataManager::instance();
-    if (!curves->getCurveData(ch))
-        return 0;
-    std::uint8_t record[MODE_CHANNEL_RECORD_SIZE] = {};
-    WidgetChannel* channel = m_bottom->m_channel;
-    record[0] = m_title->routeMask(ch);
-    record[1] = channel->getMute(ch);
-    record[2] = channel->getPhase(ch);
-    putValue(record + 3, channel->getLevel(ch));
-    putValue(record + 7, m_bottom->m_car->getDelay(ch));
-    record[PASS_THROUGH_OFFSET] = passThrough;
-    for (int n = 1; n <= 31; ++n) {
-        const CurveInfo* band = curves->pointParams(ch, n);
-        if (!band)
-            continue;
-        std::uint8_t* entry = record + BANDS_OFFSET + MODE_BAND_SIZE * (n - 1);
-        entry[0] = 0;
-        entry[1] = static_cast<std::uint8_t>(band->kind);
-        putValue(entry + 2, band->freq);
-        putValue(entry + 6, band->gain);
-        putValue(entry + 10, band->q);
-    }
-    const struct {
-        int point;
-        int offset;
-    } filters[] = {{HIGH_PASS_POINT, CROSSOVER_RECORD_OFFSET}, {LOW_PASS_POINT, CROSSOVER_RECORD_OFFSET + 6}};
-    for (const auto& filter : filters) {
-        const CurveInfo* info = curves->pointParams(ch, filter.point);
-        if (!info)
-            continue;
-        putValue(record + filter.offset, info->freq);
-        record[filter.offset + 4] = static_cast<std::uint8_t>(info->passSlope);
-        record[filter.offset + 5] = static_cast<std::uint8_t>(info->passType);
-    }
-    std::memcpy(out, record, MODE_CHANNEL_RECORD_SIZE);
-    return MODE_CHANNEL_RECORD_SIZE;
+    return ModeImage::fillChannelRecord(modeImagePanels(), ch, passThrough, out);
 }
 
 void DW510_MainWindow::fillToneRecord(std::uint8_t* out)
 {
-    for (int copy = 0; copy < TONE_MODULE_COUNT; ++copy) {
-        for (int band = 0; band < TONE_BAND_COUNT; ++band) {
-            std::uint8_t* at = out + TONE_BLOCK_SIZE * copy + 6 * band;
-            putValue(at, TONE_FREQUENCY[band]);
-            at[4] = static_cast<std::uint8_t>(m_title->toneCode(band));
-            at[5] = 10;
-        }
-    }
+    ModeImage::fillToneRecord(*m_title, out);
 }
 
 std::uint8_t* DW510_MainWindow::buildModeImage()
 {
-    auto* image = reinterpret_cast<std::uint8_t*>(newModeImage());
-    std::memcpy(image, MODE_FILE_MAGIC, 5);
-    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
-        const std::uint8_t passThrough = it.value()->curveConfig()->peqPassValue();
-        fillChannelRecord(it.key(), passThrough, image + modeChannelOffset(it.key()));
-    }
-    fillToneRecord(image + MODE_TONE_TAIL_OFFSET);
-    return image;
+    return ModeImage::build(modeImagePanels());
 }
 
 // The path travels as a zero-terminated UTF-8 buffer sized to the path; the

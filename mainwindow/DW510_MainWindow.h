@@ -17,6 +17,7 @@
 #include "Widget.h"
 
 class DialogLogger;
+struct ModeImagePanels;
 class Label;
 class PushButtonSystem;
 class QProgressDialog;
@@ -38,7 +39,7 @@ public:
     void showProgress(const QString& title);
     void setProgress(int value);
 
-    // Mode image parts, filled from what the panels show.
+    // Mode image parts, filled from what the panels show (ModeImage.h).
     int fillChannelRecord(int ch, std::uint8_t passThrough, std::uint8_t* out);
     void fillToneRecord(std::uint8_t* out);
     // A whole 4199-byte mode image (the caller owns it, delete[]).
@@ -94,6 +95,7 @@ private:
     void applyModeChannelRecord(int ch, const std::uint8_t* record);
     void applyChannelValues(int ch, const std::uint8_t* record);
     void applyModel(int model, bool capture);
+    ModeImagePanels modeImagePanels() const;
     void showConnectFailure(int result);
     void showFileRefusal(const FileRefusal& refusal);
     void emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image = nullptr);

@@ -18,9 +18,7 @@
 
 namespace {
 
-// Centre frequency of the bass, mid and treble bands.
-constexpr float kToneFrequency[WidgetTitle::kBandCount] = {80.3f, 1000.0f, 12000.0f};
-constexpr int kToneModules = 4;
+static_assert(WidgetTitle::kBandCount == ToneRecord::BAND_COUNT, "tone bands");
 
 struct ToneGroup {
     const char* title;   // translated in the title bar's context
@@ -119,11 +117,11 @@ void WidgetTitle::writeTone(int band, float value, const char* logText)
     const int code = toneCodeOf(value);
     m_toneCodes[band] = code;
     qDebug() << logText << code;
-    for (int module = 0; module < kToneModules; ++module) {
+    for (int module = 0; module < ToneRecord::MODULES; ++module) {
         RequestData* data = newRequest(DATA_TYPE_TONE_BAND, toneAttribute(module, band), CMD_WRITE);
-        putValue<float>(data->data, kToneFrequency[band]);
-        data->data[4] = static_cast<std::uint8_t>(code);
-        data->data[5] = 10;
+        putValue<float>(data->data, ToneRecord::FREQUENCY_HZ[band]);
+        data->data[ToneRecord::BAND_GAIN] = static_cast<std::uint8_t>(code);
+        data->data[ToneRecord::BAND_MARKER] = ToneRecord::MARKER;
         sendData(data);
     }
 }

@@ -55,6 +55,78 @@ constexpr int MODE_CHANNEL_RECORD_2_SIZE = 238;
 constexpr int MODE_FILE_2_MAGIC_COMPARED = 5;
 constexpr int modeChannelOffset2(int n) { return 5 + MODE_CHANNEL_RECORD_2_SIZE * (n - 1); }  // 1..8
 
+// Bytes of one ModeChannelRecord. Bytes 0..23 mean the same in a channel
+// block read from the device, whose bands follow at BANDS as 6-byte
+// {float Hz, gain code, Q code}; the record keeps each band as three floats.
+namespace ModeRecord {
+constexpr int ROUTE = 0;           // routing mask, bit k = input INA + k
+constexpr int MUTE = 1;
+constexpr int PHASE = 2;
+constexpr int LEVEL = 3;           // float dB
+constexpr int DELAY = 7;           // float ms
+constexpr int CROSSOVER = 11;      // {float HPF Hz, slope, family, float LPF Hz, slope, family}
+constexpr int HPF = 11;
+constexpr int LPF = 17;
+constexpr int FILTER_SLOPE = 4;    // inside HPF and LPF
+constexpr int FILTER_FAMILY = 5;
+constexpr int PASS_THROUGH = 23;
+constexpr int BANDS = 24;          // 31 x {0, kind, float Hz, float dB, float Q}
+constexpr int BAND_SIZE = 14;
+constexpr int BAND_COUNT = 31;
+constexpr int BAND_KIND = 1;       // inside a band; byte 0 stays zero
+constexpr int BAND_FREQ = 2;
+constexpr int BAND_GAIN = 6;
+constexpr int BAND_Q = 10;
+constexpr int bandOffset(int k) { return BANDS + BAND_SIZE * (k - 1); }  // k = 1..31
+constexpr int USED = bandOffset(BAND_COUNT) + BAND_SIZE;  // 458; zero up to the record's end
+}  // namespace ModeRecord
+static_assert(ModeRecord::USED <= MODE_CHANNEL_RECORD_SIZE, "ModeChannelRecord layout");
+static_assert(modeChannelOffset(8) + MODE_CHANNEL_RECORD_SIZE == MODE_TONE_TAIL_OFFSET, "ModeImage layout");
+
+// The tone tail of a mode image: four copies (tone modules 0x20..0x23) of the
+// three tone bands, each {float Hz, gain code, marker}. A tone block read from
+// the device is one copy; a tone band write carries one band.
+namespace ToneRecord {
+constexpr int BAND_COUNT = 3;      // bass, mid, treble
+constexpr int BAND_SIZE = 6;
+constexpr int BAND_GAIN = 4;       // code = dB x 10 + 120
+constexpr int BAND_MARKER = 5;
+constexpr std::uint8_t MARKER = 10;
+constexpr int MODULES = 4;         // tone modules 0x20..0x23, one copy each
+inline constexpr float FREQUENCY_HZ[BAND_COUNT] = {80.3f, 1000.0f, 12000.0f};
+constexpr int bandOffset(int copy, int band) { return BAND_SIZE * (BAND_COUNT * copy + band); }  // band 0..2
+}  // namespace ToneRecord
+static_assert(ToneRecord::BAND_COUNT * ToneRecord::BAND_SIZE == TONE_BLOCK_SIZE, "tone block layout");
+static_assert(ToneRecord::MODULES * TONE_BLOCK_SIZE == MODE_TONE_TAIL_SIZE, "tone tail layout");
+
+// Bytes of one ModeChannelRecord_2 of the alternate window.
+namespace ModeRecord2 {
+constexpr int SOURCE_LEVELS = 0;   // 28-byte SourceLevelRecord
+constexpr int MUTE = 28;
+constexpr int PHASE = 29;
+constexpr int LEVEL = 30;          // float dB
+constexpr int DELAY = 34;          // float ms
+constexpr int CROSSOVER = 38;      // {float HPF Hz, slope, family, float LPF Hz, slope, family}
+constexpr int HPF_FREQ = 38;
+constexpr int HPF_SLOPE = 42;
+constexpr int HPF_TYPE = 43;
+constexpr int LPF_FREQ = 44;
+constexpr int LPF_SLOPE = 48;
+constexpr int LPF_TYPE = 49;
+constexpr int BYPASS = 50;
+constexpr int AUDIO_TYPE = 51;
+constexpr int BANDS = 52;          // 31 x {float Hz, gain code, Q code}
+constexpr int BAND_SIZE = 6;
+constexpr int BAND_COUNT = 31;
+constexpr int BAND_GAIN_CODE = 4;  // inside a band
+constexpr int BAND_Q_CODE = 5;
+constexpr int bandOffset(int k) { return BANDS + BAND_SIZE * (k - 1); }  // k = 1..31
+}  // namespace ModeRecord2
+static_assert(ModeRecord2::bandOffset(ModeRecord2::BAND_COUNT) + ModeRecord2::BAND_SIZE
+                  == MODE_CHANNEL_RECORD_2_SIZE,
+              "ModeChannelRecord_2 layout");
+static_assert(modeChannelOffset2(8) + MODE_CHANNEL_RECORD_2_SIZE + 2 == MODE_IMAGE_2_SIZE, "ModeImage_2 layout");
+
 // ---------------------------------------------------------------- command byte
 constexpr std::uint8_t CMD_READ = 0xB0;
 constexpr std::uint8_t CMD_WRITE = 0xB7;
