@@ -506,11 +506,13 @@ void WidgetPass::on_HzChanged_2(float value)
     emit evt_ConfigPFChanged(LPF_POINT_ID);
 }
 
+// From no selection (a block's family outside the list) the right arrow
+// takes the first family.
 void WidgetPass::stepFamily(bool high, int delta)
 {
     Combobox* combo = section(high).combo;
     const int next = combo->currentIndex() + delta;
-    if (combo->currentIndex() >= 0 && next >= 0 && next < combo->count())
+    if (next >= 0 && next < combo->count())
         combo->setCurrentIndex(next);
 }
 

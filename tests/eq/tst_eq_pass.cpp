@@ -290,6 +290,39 @@ private slots:
         QVERIFY(p.to(!high).isEmpty());
     }
 
+    // After a block with a family outside the list the combo has no
+    // selection: left has nothing before the first family, right takes it
+    // and writes it.
+    void arrowsAfterAnUnknownFamily_data()
+    {
+        QTest::addColumn<bool>("high");
+        QTest::newRow("high-pass") << true;
+        QTest::newRow("low-pass") << false;
+    }
+
+    void arrowsAfterAnUnknownFamily()
+    {
+        QFETCH(bool, high);
+        PassPage p(4);
+        QVERIFY(QTest::qWaitForWindowExposed(&p.host));
+        apply(p.pass, block(200, 5, 3, 3000, 1, 255));
+        QCOMPARE(p.combo(high)->currentIndex(), -1);
+        QVERIFY(p.writes.isEmpty());
+        const QString side = high ? "Hpf" : "Lpf";
+        QTest::mouseClick(p.find<PushButtonSystem>("pass" + side + "FamilyLeft"), Qt::LeftButton);
+        QCOMPARE(p.combo(high)->currentIndex(), -1);
+        QVERIFY(p.writes.isEmpty());
+        QTest::mouseClick(p.find<PushButtonSystem>("pass" + side + "FamilyRight"), Qt::LeftButton);
+        QCOMPARE(p.combo(high)->currentIndex(), int(PASS_LINKWITZ));
+        QCOMPARE(p.to(high).size(), 1);
+        QCOMPARE(p.to(high).last().family, int(PASS_LINKWITZ));
+        QCOMPARE(p.to(high).last().freq, high ? 200.0f : 3000.0f);
+        QCOMPARE(p.to(high).last().slope, high ? int(SLOPE_36DB) : int(SLOPE_12DB));
+        QCOMPARE(p.model(high).passType, int(PASS_LINKWITZ));
+        QCOMPARE(p.model(high).q, 0.64f);
+        QVERIFY(p.to(!high).isEmpty());
+    }
+
     void frequencyEditsWrite_data()
     {
         QTest::addColumn<bool>("high");
