@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QKeyEvent>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -390,12 +389,7 @@ void DW530_MainWindow::keyPressEvent(QKeyEvent* event)
     if (event->key() != Qt::Key_F1 || !(event->modifiers() & Qt::ControlModifier))
         return;
     qDebug() << "ctrl + t";
-    auto* logger = new DialogLogger(nullptr);
-    logger->setObjectName(QStringLiteral("dialogLogger"));
-    logger->setAttribute(Qt::WA_DeleteOnClose);
-    logger->show();
-    logger->textBrowser->document()->setMaximumBlockCount(200);
-    m_logWindows.append(logger);
+    m_logWindows.append(DialogLogger::openWindow());
 }
 
 // ---------------------------------------------------------------- device presence

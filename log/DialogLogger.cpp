@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QReadWriteLock>
+#include <QTextDocument>
 #include <QThread>
 
 #include <cstdio>
@@ -123,6 +124,15 @@ DialogLogger::DialogLogger(QWidget* parent) : Dialog(parent)
     textBrowser->move(0, 0);
     textBrowser->resize(590, 790);
     connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, &DialogLogger::on_logger);
+}
+
+DialogLogger* DialogLogger::openWindow()
+{
+    auto* logger = new DialogLogger(nullptr);
+    logger->setObjectName(QStringLiteral("dialogLogger"));
+    logger->show();
+    logger->textBrowser->document()->setMaximumBlockCount(200);
+    return logger;
 }
 
 void DialogLogger::on_logger(QString str)

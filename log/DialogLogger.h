@@ -53,6 +53,11 @@ class DialogLogger : public Dialog {
 public:
     explicit DialogLogger(QWidget* parent = nullptr);
 
+    // A new top-level log window (Ctrl+F1 of either main window), shown and
+    // holding the latest 200 lines. Closing it only hides it: it keeps
+    // receiving lines until its opener deletes it.
+    static DialogLogger* openWindow();
+
     QTextBrowser* textBrowser;
 
 public slots:

@@ -299,12 +299,7 @@ void DW510_MainWindow::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_F1: {
         qDebug() << "ctrl + t";
-        auto* logger = new DialogLogger(nullptr);
-        logger->setObjectName(QStringLiteral("dialogLogger"));
-        logger->setAttribute(Qt::WA_DeleteOnClose);
-        logger->show();
-        logger->textBrowser->document()->setMaximumBlockCount(200);
-        m_logWindows.append(logger);
+        m_logWindows.append(DialogLogger::openWindow());
         break;
     }
     case Qt::Key_F2:

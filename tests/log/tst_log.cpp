@@ -1,5 +1,6 @@
 // The log window and its message handler.
 #include <QApplication>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
@@ -55,6 +56,7 @@ private slots:
     void windowGeometry();
     void capOf200Blocks();
     void twoWindows();
+    void openedWindowOnlyHides();
     void workerThreadsKeepTheirOrder();
     void handlerIsRestoredBeforeTheWrapperDies();
     void handlerIsRestoredWhenTheLoopQuits();
@@ -157,6 +159,24 @@ void TestLog::twoWindows()
     first.close();
     qDebug("three");
     QCOMPARE(linesOf(first).last(), QStringLiteral("Debug: three"));
+}
+
+// The window Ctrl+F1 opens: top level, shown, capped at 200 lines; closing
+// it hides it and it keeps receiving.
+void TestLog::openedWindowOnlyHides()
+{
+    QPointer<DialogLogger> window = DialogLogger::openWindow();
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->parent());
+    QCOMPARE(window->objectName(), QStringLiteral("dialogLogger"));
+    QCOMPARE(window->textBrowser->document()->maximumBlockCount(), 200);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    qDebug("after closing");
+    QCOMPARE(linesOf(*window).last(), QStringLiteral("Debug: after closing"));
+    delete window.data();
 }
 
 void TestLog::workerThreadsKeepTheirOrder()

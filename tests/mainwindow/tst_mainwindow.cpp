@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -150,6 +151,34 @@ private slots:
         QCOMPARE(rig.window().deviceModel(), DEVICE_MODEL_VT40C);
         QTest::keyClick(&rig.window(), Qt::Key_F2);  // without Ctrl: nothing
         QCOMPARE(rig.window().deviceModel(), DEVICE_MODEL_VT40C);
+    }
+
+    // A log window closed by the user is only hidden and keeps its lines
+    // coming.
+    void logWindowOnlyHides()
+    {
+        MainWindowRig rig(SimulatedVT40::VT40B, false);
+        const auto loggers = [] {
+            QList<DialogLogger*> out;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* logger = qobject_cast<DialogLogger*>(w))
+                    out << logger;
+            return out;
+        };
+        const QList<DialogLogger*> before = loggers();
+        QTest::keyClick(&rig.window(), Qt::Key_F1, Qt::ControlModifier);
+        QList<DialogLogger*> opened = loggers();
+        for (DialogLogger* old : before)
+            opened.removeAll(old);
+        QCOMPARE(opened.size(), 1);
+        QPointer<DialogLogger> logger = opened.first();
+        QVERIFY(logger->isVisible());
+        logger->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(logger);
+        QVERIFY(!logger->isVisible());
+        qDebug("after closing");
+        QVERIFY(logger->textBrowser->toPlainText().contains(QStringLiteral("Debug: after closing")));
     }
 
     // Connect failures show their notice unless an upgrade runs; other
