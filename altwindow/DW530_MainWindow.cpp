@@ -33,6 +33,10 @@ namespace {
 
 constexpr int PAGE_BAND_COUNT[OUTPUT_CHANNEL_COUNT] = {31, 31, 31, 31, 15, 15, 15};
 
+// Device type of a device-interface notice: the watcher reports HID
+// interfaces only.
+constexpr int DEVICE_INTERFACE_NOTICE = 5;
+
 bool finite(float v)
 {
     return std::isfinite(v);
@@ -432,6 +436,7 @@ bool DW530_MainWindow::onDeviceChange(bool arrival, const HidInterfaceInfo& info
 {
     qDebug() << "WM_DEVICECHANGE";
     if (arrival) {
+        qDebug() << "设备插入，dbch_devicetype = " << DEVICE_INTERFACE_NOTICE;
         qDebug() << "设备插入";
         updateUsbDeviceList();
         qDebug().noquote() << QString::asprintf("in %04X %04X\n", info.vendorId, info.productId);
@@ -439,7 +444,9 @@ bool DW530_MainWindow::onDeviceChange(bool arrival, const HidInterfaceInfo& info
         qDebug() << "DBT_DEVICEREMOVECOMPLETE";
         qDebug() << "设备移除";
         updateUsbDeviceList();
+        // The notice names a HID interface: the list is scanned once more.
         qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
+        updateUsbDeviceList();
     }
     return false;
 }

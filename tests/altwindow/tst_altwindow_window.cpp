@@ -74,6 +74,7 @@ private slots:
 
     void builtAndShown();
     void devicePresence();
+    void deviceNotices();
     void connectAndDsp();
     void writesReachTheDevice();
     void bridgeFromTitle();
@@ -682,6 +683,30 @@ void TestAltWindow::logWindows()
         QVERIFY(!logger->parent());
         QCOMPARE(logger->textBrowser->document()->maximumBlockCount(), 200);
     }
+}
+
+// An arrival notice logs its device type and scans once; a removal notice
+// scans twice.
+void TestAltWindow::deviceNotices()
+{
+    AltWindowRig& rig = *m_rig;
+    DW530_MainWindow& w = rig.window();
+    AltWindowRig::settle();
+    const HidInterfaceInfo info = rig.backend().enumerate().value(0);
+    QCOMPARE(info.vendorId, HID_VENDOR_ID);
+    int opens = rig.backend().openCount();
+    w.updateUsbDeviceList();
+    const int perScan = rig.backend().openCount() - opens;
+    QVERIFY(perScan > 0);
+
+    opens = rig.backend().openCount();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^设备插入，dbch_devicetype = +5$")));
+    w.onDeviceChange(true, info);
+    QCOMPARE(rig.backend().openCount() - opens, perScan);
+    opens = rig.backend().openCount();
+    w.onDeviceChange(false, info);
+    QCOMPARE(rig.backend().openCount() - opens, 2 * perScan);
+    QCOMPARE(w.usbDeviceCount(), 1);
 }
 
 void TestAltWindow::devicePresence()
