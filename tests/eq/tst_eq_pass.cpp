@@ -293,12 +293,7 @@ private slots:
     // After a block with a family outside the list the combo has no
     // selection: left has nothing before the first family, right takes it
     // and writes it.
-    void arrowsAfterAnUnknownFamily_data()
-    {
-        QTest::addColumn<bool>("high");
-        QTest::newRow("high-pass") << true;
-        QTest::newRow("low-pass") << false;
-    }
+    void arrowsAfterAnUnknownFamily_data() { familyByComboAndArrows_data(); }
 
     void arrowsAfterAnUnknownFamily()
     {
