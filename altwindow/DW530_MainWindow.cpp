@@ -444,8 +444,8 @@ bool DW530_MainWindow::onDeviceChange(bool arrival, const HidInterfaceInfo& info
         qDebug() << "DBT_DEVICEREMOVECOMPLETE";
         qDebug() << "设备移除";
         updateUsbDeviceList();
-        // The notice names a HID interface: the list is scanned once more.
         qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
+        // The notice names a HID interface: the list is scanned once more.
         updateUsbDeviceList();
     }
     return false;
