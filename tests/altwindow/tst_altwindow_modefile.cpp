@@ -71,8 +71,8 @@ void TestAltModeFile::roundTrip()
     // Nothing went to the device.
     QTest::qWait(300);
     QCOMPARE(f.window.results.size(), 7);
-    QCOMPARE(f.device->requestCount(), 0);
-    QCOMPARE(f.device->uploadsApplied(), 0);
+    QCOMPARE(f.device().requestCount(), 0);
+    QCOMPARE(f.device().uploadsApplied(), 0);
 }
 
 void TestAltModeFile::refused_data()
@@ -119,13 +119,13 @@ void TestAltModeFile::refused()
     QFETCH(int, reason);
     QFETCH(int, field);
     E2EDeviceFixture f;
-    f.manager->setHeartInterval(400);
+    f.deviceManager()->setHeartInterval(400);
     f.connectDevice();
     QVERIFY(QTest::qWaitFor([&f] { return f.window.countUpdates(DW510_System_DSPEnable) >= 1; }, 10000));
     const int before = f.window.results.size();
     const QString path = m_dir.filePath(QString("bad_%1.dat").arg(QTest::currentDataTag()));
     QVERIFY(writeAll(path, content));
-    f.device->clearRequests();
+    f.device().clearRequests();
     f.fileRequest(FUNC_LOAD_MODE_FILE_2, path);
     // No record, only the refusal with its reason.
     QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), before + 1, 10000);
@@ -140,7 +140,7 @@ void TestAltModeFile::refused()
     QCOMPARE(refusal.field, field);
     for (int target : f.targets())
         QVERIFY(target != System_Mode_File);  // module 0, address 5: no upload
-    QCOMPARE(f.device->uploadsApplied(), 0);
+    QCOMPARE(f.device().uploadsApplied(), 0);
 
     f.fileRequest(FUNC_LOAD_MODE_FILE_2, m_dir.filePath("missing.dat"));
     QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), before + 2, 10000);

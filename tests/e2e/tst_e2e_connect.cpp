@@ -31,8 +31,8 @@ private:
     static constexpr int kHeartMs = 600;
     void shorten(E2EDeviceFixture& f, int heartMs = kHeartMs)
     {
-        f.manager->setHeartInterval(heartMs);
-        f.manager->setLimitInterval(20);
+        f.deviceManager()->setHeartInterval(heartMs);
+        f.deviceManager()->setLimitInterval(20);
     }
     // Connects and waits for the read-out to reach the window.
     bool connectAndRead(E2EDeviceFixture& f)
@@ -103,7 +103,7 @@ void TestE2EConnect::variants()
     expected << target(0, 0x27);
     QVector<int> wire;
     QVector<int> blockNumbers;
-    for (const SimulatedVT40::Request& r : f.device->requests()) {
+    for (const SimulatedVT40::Request& r : f.device().requests()) {
         if (r.parse != SimFrame::ParseStatus::Ok)
             continue;
         const int t = target(r.frame.module, r.frame.address);
@@ -116,14 +116,14 @@ void TestE2EConnect::variants()
     const QVector<int> blocks{0, 1, 2, 3, 4, 5, 6, 7, 0x20, 0x21, 0x22, 0x23};
     QCOMPARE(wire.mid(0, 15), expected);
     QCOMPARE(blockNumbers.mid(0, 12), blocks);
-    QVERIFY(f.device->linkOpen());
+    QVERIFY(f.device().linkOpen());
 
     // The image, and what the window saw, hold exactly the device's blocks,
     // as far as one input report carries them (254 answer bytes: a channel
     // block's last 20 bytes, which nothing reads, arrive as zeros).
     const QByteArray image = f.deviceImage();
     for (int block : blocks) {
-        QByteArray held = f.device->block(block);
+        QByteArray held = f.device().block(block);
         const int carried = 254 - 7;
         if (held.size() > carried)
             held = held.left(carried) + QByteArray(held.size() - carried, '\0');
@@ -137,13 +137,13 @@ void TestE2EConnect::variants()
         const QString shown = difference(f.window.lastBlock(block), held);
         QVERIFY2(shown.isEmpty(), qPrintable(QString("block %1: %2").arg(block).arg(shown)));
     }
-    QCOMPARE(int(std::uint8_t(f.window.updates.last().data[0])), f.device->dspEnabled() ? 1 : 0);
+    QCOMPARE(int(std::uint8_t(f.window.updates.last().data[0])), f.device().dspEnabled() ? 1 : 0);
 
     // The heart-beat reads the status.
     QTRY_VERIFY_WITH_TIMEOUT(f.window.countUpdates(System_Status) >= 1, kWaitMs);
     for (const WindowStandIn::Update& u : f.window.updates)
         if (u.id == System_Status)
-            QCOMPARE(u.data.left(STATUS_SIZE), f.device->status());
+            QCOMPARE(u.data.left(STATUS_SIZE), f.device().status());
 }
 
 void TestE2EConnect::wrongIdentity()
@@ -155,11 +155,11 @@ void TestE2EConnect::wrongIdentity()
     QCOMPARE(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_VERSION_MISMATCH});
     QVERIFY(!f.heartBeatRunning());
     // The transport closes the device (after serving what is on its way).
-    QTRY_COMPARE_WITH_TIMEOUT(f.backend.openHandles(), 0, kWaitMs);
-    QCOMPARE(f.comm->getConnectStatus(), 0);
-    const int sent = f.device->requestCount();
+    QTRY_COMPARE_WITH_TIMEOUT(f.backend().openHandles(), 0, kWaitMs);
+    QCOMPARE(f.communicationManager()->getConnectStatus(), 0);
+    const int sent = f.device().requestCount();
     QTest::qWait(3 * kHeartMs);
-    QCOMPARE(f.device->requestCount(), sent);
+    QCOMPARE(f.device().requestCount(), sent);
     QCOMPARE(f.window.results.size(), 1);
 }
 
@@ -169,13 +169,13 @@ void TestE2EConnect::wrongIdentity()
 void TestE2EConnect::repeatedConnectReadsOutOnce()
 {
     E2EDeviceFixture f(SimulatedVT40::VT40B);
-    f.manager->setHeartInterval(10);
-    f.manager->setLimitInterval(20);
-    f.device->setAnswerDelay(30);
+    f.deviceManager()->setHeartInterval(10);
+    f.deviceManager()->setLimitInterval(20);
+    f.device().setAnswerDelay(30);
     f.connectDevice();
     QTRY_VERIFY_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable) >= 1, kWaitMs);
     int identityReads = 0;
-    for (const SimulatedVT40::Request& r : f.device->requests())
+    for (const SimulatedVT40::Request& r : f.device().requests())
         identityReads += r.parse == SimFrame::ParseStatus::Ok && r.frame.command == SimFrame::kCmdRead
             && r.frame.module == 0 && r.frame.address == System_Version;
     QVERIFY2(identityReads >= 2, "the identity was read only once: the case is not produced");
@@ -192,7 +192,7 @@ void TestE2EConnect::silentDevice()
 {
     E2EDeviceFixture f;
     shorten(f, 1500);  // four unanswered sends fit between two ticks
-    f.device->setSilent(true);
+    f.device().setSilent(true);
     f.connectDevice();
     QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), 1, kWaitMs);
     QCOMPARE(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_TIMEOUT});
@@ -213,7 +213,7 @@ void TestE2EConnect::statusTimeoutWhileConnected()
     shorten(f);
     QVERIFY(connectAndRead(f));
     QTRY_VERIFY_WITH_TIMEOUT(f.window.countUpdates(System_Status) >= 1, kWaitMs);
-    f.device->setSilent(true);
+    f.device().setSilent(true);
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT),
                               (QVector<int>{CONNECT_RESULT_OK, CONNECT_RESULT_TIMEOUT}), kWaitMs);
     QVERIFY(!f.heartBeatRunning());
@@ -226,13 +226,13 @@ void TestE2EConnect::deviceRemovedWhileConnected()
     E2EDeviceFixture f;
     shorten(f);
     QVERIFY(connectAndRead(f));
-    f.device->detach();
+    f.device().detach();
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT),
                               (QVector<int>{CONNECT_RESULT_OK, CONNECT_RESULT_TIMEOUT}), kWaitMs);
     QVERIFY(!f.heartBeatRunning());
 
     // Plugged in again: a new connect works.
-    f.device->attach(f.backend);
+    f.device().attach(f.backend());
     f.window.results.clear();
     f.connectDevice();
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_OK}, kWaitMs);
@@ -250,12 +250,12 @@ void TestE2EConnect::unopenableDevice()
     QFETCH(bool, attached);
     E2EDeviceFixture f(SimulatedVT40::VT40B, attached);
     shorten(f);
-    f.device->setOpenable(false);
+    f.device().setOpenable(false);
     f.connectDevice();
     // "not found" from the USB transport reaches the window as no device.
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_NO_DEVICE}, kWaitMs);
     QVERIFY(!f.heartBeatRunning());
-    QCOMPARE(f.device->requestCount(), 0);
+    QCOMPARE(f.device().requestCount(), 0);
 }
 
 // Counts debug lines that start with a prefix, from any thread.
@@ -303,12 +303,12 @@ void TestE2EConnect::kernelWithoutInputReports()
     LineCounter cause(QStringLiteral("HID link failed: this system cannot fetch input reports"));
     E2EDeviceFixture f;
     shorten(f);
-    f.device->setInputReportsUnsupported(true);
+    f.device().setInputReportsUnsupported(true);
     f.connectDevice();
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_NO_DEVICE}, kWaitMs);
     QVERIFY(!f.heartBeatRunning());
     QCOMPARE(cause.count(), 1);
-    QCOMPARE(f.device->answersRead(), 0);
+    QCOMPARE(f.device().answersRead(), 0);
     QTest::qWait(2 * kHeartMs);
     QCOMPARE(f.window.resultInts(FUNC_CONNECT).size(), 1);
     QCOMPARE(cause.count(), 1);
@@ -318,11 +318,11 @@ void TestE2EConnect::secondDeviceByIndex()
 {
     E2EDeviceFixture f(SimulatedVT40::VT40B);
     SimulatedVT40 second(SimulatedVT40::VT40C);
-    second.attach(f.backend);
+    second.attach(f.backend());
     shorten(f);
     f.connectDevice(1);
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_DEVICE_MODEL), QVector<int>{DEVICE_MODEL_VT40C}, kWaitMs);
-    QCOMPARE(f.device->requestCount(), 0);
+    QCOMPARE(f.device().requestCount(), 0);
     QVERIFY(second.requestCount() > 0);
     f.exit();
 }
@@ -331,7 +331,7 @@ void TestE2EConnect::wrongBlockNumber()
 {
     E2EDeviceFixture f;
     shorten(f);
-    f.device->setWrongBlockNumber(8);
+    f.device().setWrongBlockNumber(8);
     const QByteArray before = f.deviceImage();
     QVERIFY(connectAndRead(f));
     QTest::qWait(100);
@@ -345,11 +345,11 @@ void TestE2EConnect::disconnectAndReconnect()
     E2EDeviceFixture f;
     shorten(f);
     QVERIFY(connectAndRead(f));
-    QVERIFY(f.device->linkOpen());
+    QVERIFY(f.device().linkOpen());
     f.systemFunc(FUNC_DISCONNECT);
     // The disconnect command leaves before the transport closes.
-    QTRY_VERIFY_WITH_TIMEOUT(!f.device->linkOpen(), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(f.backend.openHandles(), 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.device().linkOpen(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.backend().openHandles(), 0, kWaitMs);
     QVERIFY(!f.heartBeatRunning());
     QCOMPARE(f.window.resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_OK});
 
@@ -372,12 +372,12 @@ void TestE2EConnect::exitWhileConnected()
     // running, nothing leaked.
     for (int round = 0; round < 3; ++round) {
         auto f = std::make_unique<E2EDeviceFixture>();
-        f->manager->setHeartInterval(30);
-        f->manager->setLimitInterval(5);
+        f->deviceManager()->setHeartInterval(30);
+        f->deviceManager()->setLimitInterval(5);
         f->connectDevice();
         QVERIFY(QTest::qWaitFor([&f] { return !f->window.resultInts(FUNC_CONNECT).isEmpty(); }, 5000));
         QTest::qWait(settleMs + 7 * round);
-        QThread* deviceThread = f->manager->deviceThread();
+        QThread* deviceThread = f->deviceManager()->deviceThread();
         QVERIFY(deviceThread->isRunning());
         f->exit();
         f.reset();

@@ -47,7 +47,7 @@ void TestE2EFiles::initTestCase()
 
 bool TestE2EFiles::connectAndRead(E2EDeviceFixture& f)
 {
-    f.manager->setHeartInterval(600);
+    f.deviceManager()->setHeartInterval(600);
     f.connectDevice();
     return QTest::qWaitFor([&f] { return f.window.countUpdates(DW510_System_DSPEnable) >= 1; }, 10000);
 }
@@ -63,7 +63,7 @@ void TestE2EFiles::modeFileRoundTrip()
     if (s_realIntervalOnly)
         QSKIP("real-interval run");
     E2EDeviceFixture f;
-    f.manager->setLimitInterval(5);
+    f.deviceManager()->setLimitInterval(5);
     QVERIFY(connectAndRead(f));
 
     // A mode image made from other settings: another device's blocks, changed.
@@ -79,7 +79,7 @@ void TestE2EFiles::modeFileRoundTrip()
     QVERIFY(other.setBlock(0x20, tone) && other.setBlock(0x21, tone) && other.setBlock(0x22, tone)
             && other.setBlock(0x23, tone));
     const QByteArray image = other.modeImage();
-    QVERIFY(image != f.device->modeImage());
+    QVERIFY(image != f.device().modeImage());
 
     // Save it, as the window does.
     const QString path = m_dir.filePath(QString::fromUtf8("场景 3.dat"));
@@ -107,16 +107,16 @@ void TestE2EFiles::modeFileRoundTrip()
     }
 
     // Uploaded: the device now holds what the file holds, and is read back.
-    QTRY_COMPARE_WITH_TIMEOUT(f.device->uploadsApplied(), 1, kWaitMs);
-    QCOMPARE(f.device->lastUpload(), image);
-    QCOMPARE(f.device->modeImage(), image);
+    QTRY_COMPARE_WITH_TIMEOUT(f.device().uploadsApplied(), 1, kWaitMs);
+    QCOMPARE(f.device().lastUpload(), image);
+    QCOMPARE(f.device().modeImage(), image);
     QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable), before + 1, kWaitMs);
-    QCOMPARE(f.window.lastBlock(3).left(24), f.device->block(3).left(24));
+    QCOMPARE(f.window.lastBlock(3).left(24), f.device().block(3).left(24));
     QCOMPARE(f.window.lastBlock(0x22), tone);
 
     // On the wire: the size message, 33 pieces, then the read-out.
     int pieces = 0;
-    for (const SimulatedVT40::Request& r : f.device->requests())
+    for (const SimulatedVT40::Request& r : f.device().requests())
         pieces += r.frame.module == 0 && r.frame.address == 5;
     QCOMPARE(pieces, 1 + 33);
 }
@@ -126,7 +126,7 @@ void TestE2EFiles::uploadRefusedReadsBack()
     if (s_realIntervalOnly)
         QSKIP("real-interval run");
     E2EDeviceFixture f;
-    f.manager->setLimitInterval(5);
+    f.deviceManager()->setLimitInterval(5);
     QVERIFY(connectAndRead(f));
     const QString path = m_dir.filePath("refused.dat");
     {
@@ -135,26 +135,26 @@ void TestE2EFiles::uploadRefusedReadsBack()
         file.write(presetImage(4));
     }
     const int before = f.window.countUpdates(DW510_System_DSPEnable);
-    f.device->clearRequests();
-    f.device->setRefuseTarget(0, 5);  // every mode-file frame refused
+    f.device().clearRequests();
+    f.device().setRefuseTarget(0, 5);  // every mode-file frame refused
     f.fileRequest(FUNC_LOAD_MODE_FILE, path);
     QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable), before + 1, kWaitMs);
     int pieces = 0;
-    for (const SimulatedVT40::Request& r : f.device->requests())
+    for (const SimulatedVT40::Request& r : f.device().requests())
         pieces += r.frame.module == 0 && r.frame.address == 5;
     QCOMPARE(pieces, 1);  // the size message only
-    QCOMPARE(f.device->uploadsApplied(), 0);
+    QCOMPARE(f.device().uploadsApplied(), 0);
 }
 
 void TestE2EFiles::archiveRoundTripAt(int limitMs)
 {
     E2EDeviceFixture f;
-    f.manager->setLimitInterval(limitMs);
+    f.deviceManager()->setLimitInterval(limitMs);
     QVERIFY(connectAndRead(f));
     QByteArray presets[ARCHIVE_MODE_COUNT];
     for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m) {
         presets[m - 1] = presetImage(m);
-        QVERIFY(f.device->setPreset(m, presets[m - 1]));
+        QVERIFY(f.device().setPreset(m, presets[m - 1]));
     }
 
     // Export: the file holds the six presets after a zero header.
@@ -176,20 +176,20 @@ void TestE2EFiles::archiveRoundTripAt(int limitMs)
 
     // The device forgets them; the import brings them back byte for byte.
     for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m)
-        QVERIFY(f.device->setPreset(m, presetImage(100 + m)));
-    f.device->clearRequests();
+        QVERIFY(f.device().setPreset(m, presetImage(100 + m)));
+    f.device().clearRequests();
     const int reads = f.window.countUpdates(DW510_System_DSPEnable);
     clock.restart();
     f.fileRequest(FUNC_IMPORT_ALL_FILE, path);
     QTRY_VERIFY_WITH_TIMEOUT(f.window.resultInts(FUNC_IMPORT_ALL_FILE).contains(TRANSFER_DONE), timeout);
     const qint64 importMs = clock.elapsed();
     for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m)
-        QCOMPARE(f.device->preset(m), presets[m - 1]);
+        QCOMPARE(f.device().preset(m), presets[m - 1]);
     QVERIFY(!f.window.resultInts(FUNC_IMPORT_ALL_FILE).contains(TRANSFER_FAILED));
 
     // Muted during the transfer, unmuted after, then read back.
     QTRY_COMPARE_WITH_TIMEOUT(f.window.countUpdates(DW510_System_DSPEnable), reads + 1, kWaitMs);
-    QList<SimulatedVT40::Request> requests = f.device->requests();
+    QList<SimulatedVT40::Request> requests = f.device().requests();
     QVector<QByteArray> mutes;
     int pieces = 0;
     for (const SimulatedVT40::Request& r : requests) {
@@ -206,7 +206,7 @@ void TestE2EFiles::archiveRoundTripAt(int limitMs)
         break;
     }
     QCOMPARE(pieces, 108);
-    QCOMPARE(int(f.device->block(0)[40]), 0);
+    QCOMPARE(int(f.device().block(0)[40]), 0);
     qDebug() << "archive at" << limitMs << "ms: export" << exportMs << "ms, import" << importMs << "ms";
 }
 
@@ -232,11 +232,11 @@ void TestE2EFiles::transfersWithoutLinkEnd()
     if (s_realIntervalOnly)
         QSKIP("real-interval run");
     E2EDeviceFixture f;
-    f.manager->setLimitInterval(5);
+    f.deviceManager()->setLimitInterval(5);
     const QString path = m_dir.filePath("nolink.datAll");
     auto pieces = [&f] {
         int n = 0;
-        for (const SimulatedVT40::Request& r : f.device->requests())
+        for (const SimulatedVT40::Request& r : f.device().requests())
             n += r.frame.module == 0 && r.frame.address == 0xF1;
         return n;
     };
@@ -245,7 +245,7 @@ void TestE2EFiles::transfersWithoutLinkEnd()
     f.fileRequest(FUNC_IMPORT_ALL_FILE, path);
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_EXPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED}, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED}, kWaitMs);
-    QCOMPARE(f.device->requests().size(), 0);
+    QCOMPARE(f.device().requests().size(), 0);
 
     // Connected, an export runs; the link closes under it.
     QVERIFY(connectAndRead(f));
@@ -259,12 +259,12 @@ void TestE2EFiles::transfersWithoutLinkEnd()
     QVERIFY(!QFileInfo::exists(path));
 
     // After the disconnect: refused at once, nothing reaches the device.
-    const int before = f.device->requests().size();
+    const int before = f.device().requests().size();
     const int failures = f.window.resultInts(FUNC_IMPORT_ALL_FILE).size();
     f.fileRequest(FUNC_IMPORT_ALL_FILE, path);
     QTRY_COMPARE_WITH_TIMEOUT(f.window.resultInts(FUNC_IMPORT_ALL_FILE).size(), failures + 1, kWaitMs);
     QCOMPARE(f.window.resultInts(FUNC_IMPORT_ALL_FILE).last(), int(TRANSFER_FAILED));
-    QCOMPARE(f.device->requests().size(), before);
+    QCOMPARE(f.device().requests().size(), before);
 }
 
 int main(int argc, char** argv)

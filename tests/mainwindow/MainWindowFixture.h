@@ -1,7 +1,7 @@
 // The tool as start-up builds it: the real main window joined to the real
 // device manager, communication manager and HID transport, on a simulated HID
-// backend with a simulated VT40 attached. Tests drive the window by object
-// name and check what the simulated device holds.
+// backend with a simulated VT40 attached (see DeviceRig). Tests drive the
+// window by object name and check what the simulated device holds.
 //
 //   MainWindowRig rig(SimulatedVT40::VT40C);
 //   QVERIFY(rig.connectDevice());
@@ -18,12 +18,12 @@
 #include <QTest>
 #include <QWidget>
 
-#include <cstring>
 #include <memory>
 
 #include "CommunicationManager.h"
 #include "DW510_MainWindow.h"
 #include "DeviceRecords.h"
+#include "DeviceRig.h"
 #include "SimFrame.h"
 #include "SimulatedHidBackend.h"
 #include "SimulatedVT40.h"
@@ -43,7 +43,7 @@ inline QString longChinesePath(const QString& dir, int bytes, const QString& suf
     return folder + QLatin1Char('/') + name + suffix;
 }
 
-class MainWindowRig {
+class MainWindowRig : public DeviceRig {
 public:
     // What the device side handed to the window, counted as it was emitted
     // (on the GUI thread, before the window's queued slots ran).
@@ -57,13 +57,10 @@ public:
 
     explicit MainWindowRig(SimulatedVT40::Variant variant = SimulatedVT40::VT40B, bool attached = true,
                            int heartMs = 50, int limitMs = 20)
-        : m_device(std::make_unique<SimulatedVT40>(variant))
+        : DeviceRig(variant, attached)
     {
-        auto backend = std::make_unique<SimulatedHidBackend>();
-        m_backend = backend.get();
-        if (attached)
-            m_device->attach(*backend);
-        m_startup = std::make_unique<Startup>(std::move(backend));
+        m_startup = std::make_unique<Startup>(handOverBackend());
+        useManagers(m_startup->communicationManager(), m_startup->deviceManager());
         m_startup->deviceManager()->setHeartInterval(heartMs);
         m_startup->deviceManager()->setLimitInterval(limitMs);
 
@@ -101,17 +98,14 @@ public:
                 w->close();
         m_startup.reset();
         QCoreApplication::sendPostedEvents();
-        m_device->detach();
+        device().detach();
     }
 
     MainWindowRig(const MainWindowRig&) = delete;
     MainWindowRig& operator=(const MainWindowRig&) = delete;
 
     DW510_MainWindow& window() { return m_startup->window(); }
-    SimulatedVT40& device() { return *m_device; }
-    SimulatedHidBackend& backend() { return *m_backend; }
     Startup& startup() { return *m_startup; }
-    VirtualDeviceManager* deviceManager() { return m_startup->deviceManager(); }
     Traffic& traffic() { return m_traffic; }
 
     // A child of the window by object name, or a top-level widget (dialogs
@@ -152,15 +146,6 @@ public:
         return true;
     }
 
-    // Delivers everything already posted to the window.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
-
     int blocksRead() const
     {
         int n = 0;
@@ -169,51 +154,9 @@ public:
         return n;
     }
 
-    // Host frames the device received that write a parameter (the connect
-    // and disconnect commands, module 0 address 3, excluded).
-    QList<SimulatedVT40::Request> parameterWrites() const
-    {
-        QList<SimulatedVT40::Request> out;
-        for (const SimulatedVT40::Request& r : m_device->requests()) {
-            if (r.parse != SimFrame::ParseStatus::Ok || r.frame.command != SimFrame::kCmdWrite)
-                continue;
-            if (r.frame.module == 0 && r.frame.address == System_Connect_Status)
-                continue;
-            out.append(r);
-        }
-        return out;
-    }
-
-    // Writes the device received to one (module, address).
-    QList<QByteArray> payloadsTo(int module, int address) const
-    {
-        QList<QByteArray> out;
-        for (const SimulatedVT40::Request& r : parameterWrites())
-            if (r.frame.module == module && r.frame.address == address)
-                out.append(r.frame.payload);
-        return out;
-    }
-
-    // Values the simulated device holds.
-    QByteArray block(int number) const { return m_device->block(number); }
-    float blockFloat(int number, int offset) const
-    {
-        const QByteArray b = m_device->block(number);
-        float v = 0;
-        if (offset >= 0 && offset + 4 <= b.size())
-            std::memcpy(&v, b.constData() + offset, 4);
-        return v;
-    }
-    int blockByte(int number, int offset) const
-    {
-        const QByteArray b = m_device->block(number);
-        return offset >= 0 && offset < b.size() ? static_cast<std::uint8_t>(b.at(offset)) : -1;
-    }
-
 private:
-    std::unique_ptr<SimulatedVT40> m_device;
-    SimulatedHidBackend* m_backend = nullptr;
     std::unique_ptr<Startup> m_startup;
     QObject m_context;
     Traffic m_traffic;
 };
+

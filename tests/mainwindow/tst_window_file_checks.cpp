@@ -27,6 +27,7 @@
 #include "Dialog.h"
 #include "DialogRouteSetting.h"
 #include "FileDialogs.h"
+#include "FileFaults.h"
 #include "FileRefusalText.h"
 #include "LineEdit.h"
 #include "MainWindowFixture.h"
@@ -42,7 +43,6 @@
 #include "WidgetSliderGroup.h"
 #include "WidgetTitle.h"
 #include "WidgetTop.h"
-#include "device/FileFaults.h"
 
 namespace {
 

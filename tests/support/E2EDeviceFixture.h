@@ -1,7 +1,6 @@
-// The device side wired as the program wires it: VirtualDeviceManager and
-// CommunicationManager with the USB HID worker, on a simulated HID backend
-// with simulated VT40 devices attached. A window stand-in receives what the
-// device side hands to the window; it owns and frees those records.
+// The device side wired as the program wires it (see DeviceRig), with a
+// window stand-in that receives what the device side hands to the window; it
+// owns and frees those records.
 #pragma once
 
 #include <QByteArray>
@@ -12,14 +11,11 @@
 #include <QThread>
 #include <QVector>
 
-#include <cstring>
 #include <memory>
 
 #include "CommunicationManager.h"
 #include "DeviceRecords.h"
-#include "HidPlatform.h"
-#include "SimulatedHidBackend.h"
-#include "SimulatedVT40.h"
+#include "DeviceRig.h"
 #include "VirtualDeviceDW510Executor.h"
 #include "VirtualDeviceManager.h"
 
@@ -99,26 +95,15 @@ public slots:
     }
 };
 
-class E2EDeviceFixture {
+class E2EDeviceFixture : public DeviceRig {
 public:
     explicit E2EDeviceFixture(SimulatedVT40::Variant variant = SimulatedVT40::VT40B, bool attach = true)
-        : device(new SimulatedVT40(variant))
+        : DeviceRig(variant, attach)
     {
-        previousBackend = HidPlatform::setBackend(&backend);
-        if (attach)
-            device->attach(backend);
-
-        // As main wires them.
-        comm = CommunicationManager::instance();
-        comm->setCommunicationType(2);
-        manager = VirtualDeviceManager::instance();
-        QObject::connect(comm, &CommunicationManager::evt_recvMessage, manager, &VirtualDeviceManager::evt_recvMsg,
-                         Qt::QueuedConnection);
-        QObject::connect(manager, &VirtualDeviceManager::evt_sendMsg, comm, &CommunicationManager::evt_sendPacket,
-                         Qt::QueuedConnection);
-        QObject::connect(manager, &VirtualDeviceManager::evt_updateUi, &window, &WindowStandIn::on_updateUi,
-                         Qt::QueuedConnection);
-        QObject::connect(manager, &VirtualDeviceManager::evt_systemResult, &window,
+        startDeviceSide();
+        QObject::connect(deviceManager(), &VirtualDeviceManager::evt_updateUi, &window,
+                         &WindowStandIn::on_updateUi, Qt::QueuedConnection);
+        QObject::connect(deviceManager(), &VirtualDeviceManager::evt_systemResult, &window,
                          &WindowStandIn::on_systemResult, Qt::QueuedConnection);
     }
 
@@ -128,39 +113,29 @@ public:
     // the transport is handed over, then both managers go.
     void exit()
     {
-        if (!manager)
+        if (!deviceManager())
             return;
-        manager->shutdown();
-        // Frames already on their way reach the transport, which owns them.
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::sendPostedEvents();
-        delete comm;
-        // Answers the transport handed back while it went (time-outs of
-        // requests it still held) reach the manager, which frees them.
-        QCoreApplication::sendPostedEvents();
-        delete manager;
-        comm = nullptr;
-        manager = nullptr;
+        stopDeviceSide(4);
         QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
-        device.reset();
-        HidPlatform::setBackend(previousBackend);
+        destroyDevice();
+        restoreBackend();
     }
 
     void connectDevice(int index = 0)
     {
         SystemData* request = newSystemData(FUNC_CONNECT);
         request->data_int = index;
-        emit manager->evt_systemFunc(request, false);
+        emit deviceManager()->evt_systemFunc(request, false);
     }
     void systemFunc(int funcId, int category = 0)
     {
-        emit manager->evt_systemFunc(newSystemData(funcId, category), false);
+        emit deviceManager()->evt_systemFunc(newSystemData(funcId, category), false);
     }
     void fileRequest(int funcId, const QString& path, char* image = nullptr)
     {
         const QByteArray utf8 = path.toUtf8();
         const int category = funcId == FUNC_SAVE_MODE_FILE ? CATEGORY_SAVE_FILE : CATEGORY_FILE;
-        emit manager->evt_systemFunc(
+        emit deviceManager()->evt_systemFunc(
             newFileRequest(funcId, category, newPathBuffer(utf8.constData(), size_t(utf8.size())), image), false);
     }
 
@@ -168,7 +143,7 @@ public:
     QByteArray deviceImage()
     {
         QByteArray copy;
-        VirtualDeviceDW510Executor* executor = manager->executor();
+        VirtualDeviceDW510Executor* executor = deviceManager()->executor();
         QMetaObject::invokeMethod(executor, [&copy, executor] {
             copy = QByteArray(reinterpret_cast<const char*>(executor->deviceImageBytes()), DEVICE_IMAGE_SIZE);
         }, Qt::BlockingQueuedConnection);
@@ -177,26 +152,11 @@ public:
     bool heartBeatRunning()
     {
         bool running = false;
-        VirtualDeviceDW510Executor* executor = manager->executor();
+        VirtualDeviceDW510Executor* executor = deviceManager()->executor();
         QMetaObject::invokeMethod(executor, [&running, executor] { running = executor->isHeartBeatRunning(); },
                                   Qt::BlockingQueuedConnection);
         return running;
     }
 
-    // Host frames the device received, by (module, address) of their target.
-    QVector<int> targets() const
-    {
-        QVector<int> out;
-        for (const SimulatedVT40::Request& r : device->requests())
-            if (r.parse == SimFrame::ParseStatus::Ok)
-                out << (r.frame.module << 8 | r.frame.address);
-        return out;
-    }
-
-    SimulatedHidBackend backend;
-    HidBackend* previousBackend = nullptr;
-    std::unique_ptr<SimulatedVT40> device;
-    CommunicationManager* comm = nullptr;
-    VirtualDeviceManager* manager = nullptr;
     WindowStandIn window;
 };
