@@ -113,7 +113,7 @@ void TestAltDialogs::bridgeToggleKeptOnCancel()
     whenModal([](QDialog* d) {
         click(d, "switchBridge56");
         click(d, "buttonCancel");
-    });
+    }, 5000);
     QCOMPARE(dialog->exec(), 0);
     QCOMPARE(flags(), (QVector<int>{0, 0, 1, 0}));
     delete dialog;
@@ -131,7 +131,7 @@ void TestAltDialogs::bridgeAcceptAndClose()
     whenModal([](QDialog* d) {
         click(d, "switchBridge12");
         click(d, "buttonOk");
-    });
+    }, 5000);
     QCOMPARE(dialog->exec(), 1);
     QCOMPARE(flags(), (QVector<int>{0, 1, 0, 0}));
     delete dialog;
@@ -139,7 +139,7 @@ void TestAltDialogs::bridgeAcceptAndClose()
     dialog = openBridge(&opener);
     QCOMPARE(dialog->titleLabel()->geometry(), QRect(0, 0, 613, 37));
     QCOMPARE(dialog->closeButton()->geometry(), QRect(577, 9, 22, 22));
-    whenModal([](QDialog* d) { click(d, "buttonClose"); });
+    whenModal([](QDialog* d) { click(d, "buttonClose"); }, 5000);
     QCOMPARE(dialog->exec(), 0);
     delete dialog;
 }
@@ -255,7 +255,7 @@ void TestAltDialogs::modeFileButton()
     auto* dialog = new DialogMode(&opener);
     DialogMode::init(dialog, kind, 1, "t", "a", "b", "c", 0, 0, 359, 231, styleDialog, true);
     QSignalSpy spy(dialog, &DialogMode::evt_click);
-    whenModal([](QDialog* d) { click(d, "buttonFile"); });
+    whenModal([](QDialog* d) { click(d, "buttonFile"); }, 5000);
     dialog->exec();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(call.calls, 1);

@@ -278,7 +278,7 @@ void TestAltFixedEq::bypassAndReset()
                 return;
             }
         QFAIL("no such button");
-    });
+    }, 5000);
     QTest::mouseClick(panel->resetButton(), Qt::LeftButton);
     if (choice == QString::fromUtf8("取消")) {
         QVERIFY(sink->requests.empty());

@@ -3,8 +3,10 @@
 // another length or without the marker are refused.
 #include <QtTest>
 
+#include "Bytes.h"
 #include "E2EDeviceFixture.h"
 #include "ModeImageSamples.h"
+#include "TestFiles.h"
 
 #include <limits>
 
@@ -14,23 +16,6 @@ namespace {
 QByteArray altImage(int seed)
 {
     return ModeSample::modeImage2(seed);
-}
-
-QByteArray floatBytes(float v)
-{
-    return QByteArray(reinterpret_cast<const char*>(&v), 4);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 }  // namespace
@@ -56,8 +41,8 @@ void TestAltModeFile::roundTrip()
     char* buffer = newModeImage2();
     std::memcpy(buffer, image.constData(), MODE_IMAGE_2_SIZE);
     f.fileRequest(FUNC_SAVE_MODE_FILE_2, path, buffer);
-    QTRY_COMPARE_WITH_TIMEOUT(readAll(path).size(), MODE_IMAGE_2_SIZE, 10000);
-    QCOMPARE(readAll(path), image);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path).size(), MODE_IMAGE_2_SIZE, 10000);
+    QCOMPARE(readFile(path), image);
 
     f.fileRequest(FUNC_LOAD_MODE_FILE_2, path);
     QTRY_COMPARE_WITH_TIMEOUT(f.window.results.size(), 7, 10000);
@@ -124,7 +109,7 @@ void TestAltModeFile::refused()
     QVERIFY(QTest::qWaitFor([&f] { return f.window.countUpdates(DW510_System_DSPEnable) >= 1; }, 10000));
     const int before = f.window.results.size();
     const QString path = m_dir.filePath(QString("bad_%1.dat").arg(QTest::currentDataTag()));
-    QVERIFY(writeAll(path, content));
+    QVERIFY(writeFile(path, content));
     f.device().clearRequests();
     f.fileRequest(FUNC_LOAD_MODE_FILE_2, path);
     // No record, only the refusal with its reason.
@@ -156,7 +141,7 @@ void TestAltModeFile::fourThousandPathUnchanged()
     char* image = newModeImage();
     std::memcpy(image, "UVT40", 5);
     f.fileRequest(FUNC_SAVE_MODE_FILE, path, image);
-    QTRY_COMPARE_WITH_TIMEOUT(readAll(path).size(), MODE_IMAGE_SIZE, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path).size(), MODE_IMAGE_SIZE, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestAltModeFile)

@@ -254,7 +254,7 @@ void TestAltRoute::outputReset()
             }
         }
         QFAIL("no such button");
-    });
+    }, 5000);
     QTest::mouseClick(page->findChild<PushButtonSystem*>("buttonReset"), Qt::LeftButton);
     if (code < 0) {
         QVERIFY(sink->requests.empty());

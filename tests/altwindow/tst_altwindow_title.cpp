@@ -153,7 +153,7 @@ void TestAltTitle::bridgeDialog()
         QCOMPARE(child(d, "buttonCancel")->geometry(), QRect(351, 168, 62, 20));
         clickIn(d, "switchBridge34");
         clickIn(d, closeWith.toLatin1().constData());
-    });
+    }, 5000);
     QTest::mouseClick(child(title, "buttonBridge"), Qt::LeftButton);
     QCOMPARE(spy.count(), emitted);
     QCOMPARE(bridgeFlags[1], 1);  // kept whichever way the dialog closed
@@ -183,7 +183,7 @@ void TestAltTitle::presetSlots()
         QVERIFY(qobject_cast<DialogMode*>(d));
         clickIn(d, QString("buttonSlot%1").arg(slot).toLatin1().constData());
         QVERIFY(!d->isVisible());  // a choice closes the dialog
-    });
+    }, 5000);
     QTest::mouseClick(child(title, save ? "buttonSave" : "buttonCall"), Qt::LeftButton);
     disconnect(title, &WidgetTitle_2::evt_resetUI, this, nullptr);
 
@@ -212,7 +212,7 @@ void TestAltTitle::presetDialogOpensWithSlotOne()
             QVERIFY(mode);
             QCOMPARE(mode->selectedSlot()->id(), 1);
             clickIn(d, "buttonSlot4");
-        });
+        }, 5000);
         QTest::mouseClick(child(title, "buttonSave"), Qt::LeftButton);
     }
 }
@@ -240,7 +240,7 @@ void TestAltTitle::modeFilePaths()
     });
     QSignalSpy saved(title, &WidgetTitle_2::evt_saveModeFile);
     QSignalSpy loaded(title, &WidgetTitle_2::evt_loadModeFile);
-    whenModal([](QDialog* d) { clickIn(d, "buttonFile"); });
+    whenModal([](QDialog* d) { clickIn(d, "buttonFile"); }, 5000);
     QTest::mouseClick(child(title, save ? "buttonSave" : "buttonCall"), Qt::LeftButton);
     QSignalSpy& spy = save ? saved : loaded;
     QCOMPARE((save ? loaded : saved).count(), 0);
@@ -289,7 +289,7 @@ void TestAltTitle::noiseThreshold()
         title->on_action_11SetUIValue(-35.27f);  // the device's answer while open
         QCOMPARE(field->value(), -35.27f);
         clickIn(d, "buttonSet");
-    });
+    }, 5000);
     action(title, "actionNoise")->trigger();
     QVERIFY(!title->noiseField());
     QCOMPARE(sink->requests.size(), size_t(2));
@@ -308,7 +308,7 @@ void TestAltTitle::noiseValueWhileClosed()
     title->on_action_11SetUIValue(-42.0f);
     title->on_action_11SetUIValue(std::numeric_limits<float>::quiet_NaN());
     QCOMPARE(title->noiseThreshold(), -42.0f);
-    whenModal([this](QDialog*) { QCOMPARE(title->noiseField()->value(), -42.0f); });
+    whenModal([this](QDialog*) { QCOMPARE(title->noiseField()->value(), -42.0f); }, 5000);
     action(title, "actionNoise")->trigger();
     QVERIFY(sink->requests.empty());
 }
@@ -320,7 +320,7 @@ void TestAltTitle::factoryReset()
         for (PushButtonSystem* b : d->findChildren<PushButtonSystem*>())
             if (b->text() == QString::fromUtf8("取消"))
                 QTest::mouseClick(b, Qt::LeftButton);
-    });
+    }, 5000);
     action(title, "actionFactoryReset")->trigger();
     QVERIFY(sink->requests.empty());
     QCOMPARE(reset.count(), 0);
@@ -329,7 +329,7 @@ void TestAltTitle::factoryReset()
         for (PushButtonSystem* b : d->findChildren<PushButtonSystem*>())
             if (b->text() == QString::fromUtf8("确认"))
                 QTest::mouseClick(b, Qt::LeftButton);
-    });
+    }, 5000);
     action(title, "actionFactoryReset")->trigger();
     QCOMPARE(sink->ids(), QVector<int>{System_Factory_Reset});
     QCOMPARE(int(sink->requests[0]->data[0]), 0xCC);
@@ -359,11 +359,11 @@ void TestAltTitle::optionsAndTips()
         for (Label* l : d->findChildren<Label*>())
             texts << l->text();
         QVERIFY(texts.contains("R950-A-VT40B"));
-    });
+    }, 5000);
     action(title, "actionFirmwareVersion")->trigger();
 
     // The firmware upgrade dialog comes up and closes without a request.
-    whenModal([](QDialog* d) { QCOMPARE(d->objectName(), QString("dialogUpgrade")); });
+    whenModal([](QDialog* d) { QCOMPARE(d->objectName(), QString("dialogUpgrade")); }, 5000);
     action(title, "actionUpgrade")->trigger();
     QVERIFY(sink->requests.empty());
 

@@ -9,6 +9,7 @@
 
 #include "AltTestSupport.h"
 #include "AltWindowRig.h"
+#include "Bytes.h"
 #include "CurveDataManager.h"
 #include "DialogLogger.h"
 #include "FileDialogs.h"
@@ -17,6 +18,7 @@
 #include "ModeImage2.h"
 #include "ModeImageCheck.h"
 #include "ModeImageSamples.h"
+#include "TestFiles.h"
 #include "UIGlobalConfig.h"
 #include "WidgetBottom_2.h"
 #include "WidgetCar.h"
@@ -27,19 +29,6 @@
 #include "WidgetTop.h"
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-float floatIn(const QByteArray& bytes, int offset)
-{
-    float v = 0;
-    std::memcpy(&v, bytes.constData() + offset, 4);
-    return v;
-}
 
 void typeInto(QWidget* field, const QString& text)
 {
@@ -58,7 +47,7 @@ void answerWith(const char* button)
         auto* b = d->findChild<QAbstractButton*>(QString::fromLatin1(name));
         QVERIFY2(b, name.constData());
         QTest::mouseClick(b, Qt::LeftButton);
-    });
+    }, 5000);
 }
 
 }  // namespace
@@ -247,7 +236,7 @@ void TestAltWindow::bridgeFromTitle()
         QTest::mouseClick(d->findChild<QAbstractButton*>("switchBridge12"), Qt::LeftButton);
         QTest::mouseClick(d->findChild<QAbstractButton*>("switchBridge78"), Qt::LeftButton);
         QTest::mouseClick(d->findChild<QAbstractButton*>("buttonOk"), Qt::LeftButton);
-    });
+    }, 5000);
     QTest::mouseClick(rig.find<QAbstractButton>("buttonBridge"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(rig.payloadsTo(0, System_Bridge_Mask).size(), 1, 10000);
     QCOMPARE(rig.payloadsTo(0, System_Bridge_Mask).first(), maskBytes({0x03, 0x02, 0x04, 0x08, 0x10, 0x20, 0xC0}));
@@ -330,11 +319,11 @@ void TestAltWindow::modeFileRoundTrip()
     answerWith("buttonFile");
     QTest::mouseClick(rig.find<QAbstractButton>("buttonSave"), Qt::LeftButton);
     const QString saved = path + ".dat";
-    QTRY_COMPARE_WITH_TIMEOUT(readAll(saved).size(), MODE_IMAGE_2_SIZE, 10000);
-    const QByteArray file = readAll(saved);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(saved).size(), MODE_IMAGE_2_SIZE, 10000);
+    const QByteArray file = readFile(saved);
     QCOMPARE(file.left(5), QByteArray("UVT40"));
     auto rec = [&file](int n) { return file.mid(modeChannelOffset2(n), MODE_CHANNEL_RECORD_2_SIZE); };
-    QCOMPARE(floatIn(rec(2), ModeRecord2::LEVEL), -7.5f);
+    QCOMPARE(floatAt(rec(2), ModeRecord2::LEVEL), -7.5f);
     QCOMPARE(int(rec(6)[ModeRecord2::MUTE]), 1);
     QCOMPARE(int(rec(7)[ModeRecord2::PHASE]), 1);
     QCOMPARE(int(rec(6)[ModeRecord2::AUDIO_TYPE]), 3);
@@ -352,7 +341,7 @@ void TestAltWindow::modeFileRoundTrip()
                 QCOMPARE(band, QByteArray(6, '\0'));
                 continue;
             }
-            QCOMPARE(floatIn(band, 0), info->freq);
+            QCOMPARE(floatAt(band, 0), info->freq);
             QCOMPARE(int(std::uint8_t(band[4])), int(modeGainCode(info->gain)));
             QCOMPARE(int(std::uint8_t(band[5])), int(modeQCode(info->q)));
         }
@@ -405,20 +394,9 @@ void TestAltWindow::modeFileRefused()
     }
     rig.device().clearRequests();
     // The user is told the file was not loaded, and why.
-    QString shown;
-    QTimer poll;  // the notice comes up later, when the refusal arrives
-    QObject::connect(&poll, &QTimer::timeout, [&shown, &poll] {
-        auto* d = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        for (QLabel* label : d->findChildren<QLabel*>())
-            if (label != d->titleLabel)
-                shown += label->text();
-        poll.stop();
-        d->reject();
-    });
-    poll.start(10);
+    NoticeReader notice(DialogReset::staticMetaObject);  // it comes up later, when the refusal arrives
     rig.window().on_loadModeFile(path);
+    const QString& shown = notice.text;
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
     FileRefusal refusal;
     refusal.request = FUNC_LOAD_MODE_FILE_2;
@@ -462,25 +440,11 @@ QByteArray TestAltWindow::shown(AltWindowRig& rig)
 
 QString TestAltWindow::loadAndRead(AltWindowRig& rig, const QString& path, int waitMs)
 {
-    QString text;
-    bool seen = false;
-    QTimer poll;  // the notice comes up later, when the refusal arrives
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        for (QLabel* label : d->findChildren<QLabel*>())
-            if (label != d->titleLabel)
-                text += label->text();
-        seen = true;
-        poll.stop();
-        d->reject();
-    });
-    poll.start(10);
+    NoticeReader notice(DialogReset::staticMetaObject);  // it comes up later, when the refusal arrives
     rig.window().on_loadModeFile(path);
-    QTest::qWaitFor([&seen] { return seen; }, waitMs);
+    (void)QTest::qWaitFor([&notice] { return notice.seen; }, waitMs);
     AltWindowRig::settle();
-    return text;
+    return notice.text;
 }
 
 // A file the window saved, with one value its controls could not have set:
@@ -516,8 +480,8 @@ void TestAltWindow::modeFileValuesChecked()
     QVERIFY(rig.ensureConnected());
     const QString own = m_dir.filePath(QStringLiteral("own-%1.dat").arg(QTest::currentDataTag()));
     rig.window().on_saveModeFile(own);
-    QTRY_COMPARE_WITH_TIMEOUT(readAll(own).size(), MODE_IMAGE_2_SIZE, 10000);
-    QByteArray spoiled = readAll(own);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(own).size(), MODE_IMAGE_2_SIZE, 10000);
+    QByteArray spoiled = readFile(own);
     spoiled.replace(modeChannelOffset2(channel) + offset, bytes.size(), bytes);
     const QString path = m_dir.filePath(QStringLiteral("spoiled-%1.dat").arg(QTest::currentDataTag()));
     {
@@ -655,7 +619,7 @@ void TestAltWindow::connectFailures()
                 texts << l->text();
             QVERIFY(texts.contains(message));
             shown = true;
-        });
+        }, 5000);
     }
     SystemData* r = newSystemData(FUNC_CONNECT);
     r->data_int = result;

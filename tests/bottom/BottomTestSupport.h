@@ -18,6 +18,7 @@
 #include "Combobox.h"
 #include "CurveDataManager.h"
 #include "PushButtonChoose.h"
+#include "RecordSink.h"
 #include "UIGlobalConfig.h"
 #include "WidgetBottom.h"
 #include "WidgetChannel.h"
@@ -82,13 +83,6 @@ public slots:
         delete data;
     }
 };
-
-template <typename Panel>
-void attachSink(Panel* panel, WriteSink* sink)
-{
-    QObject::connect(panel, &Panel::evt_dataChanged, sink, &WriteSink::onData);
-    QObject::connect(panel, &Panel::evt_systemFunc, sink, &WriteSink::onSystem);
-}
 
 // Types a value into a numeric field and presses Enter, as a user does.
 inline void typeValue(LineEditNum* edit, const QString& text)

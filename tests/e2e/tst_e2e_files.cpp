@@ -4,6 +4,7 @@
 
 #include "E2EDeviceFixture.h"
 #include "ModeImageSamples.h"
+#include "TestFiles.h"
 #include "TestWaits.h"
 
 class TestE2EFiles : public QObject {
@@ -22,7 +23,6 @@ public:
 
 private:
     bool connectAndRead(E2EDeviceFixture& f);
-    QByteArray readFile(const QString& path);
     void archiveRoundTripAt(int limitMs);
 
     QTemporaryDir m_dir;
@@ -50,12 +50,6 @@ bool TestE2EFiles::connectAndRead(E2EDeviceFixture& f)
     f.deviceManager()->setHeartInterval(600);
     f.connectDevice();
     return QTest::qWaitFor([&f] { return f.window.countUpdates(DW510_System_DSPEnable) >= 1; }, 10000);
-}
-
-QByteArray TestE2EFiles::readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void TestE2EFiles::modeFileRoundTrip()

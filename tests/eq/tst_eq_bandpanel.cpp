@@ -20,8 +20,10 @@
 #include "Dialog.h"
 #include "Label.h"
 #include "LineEdit.h"
+#include "ModalDialogs.h"
 #include "PushButton.h"
 #include "PushButtonSwitch.h"
+#include "RecordSink.h"
 #include "Slider.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
@@ -34,33 +36,16 @@
 namespace {
 
 // What the page hands up, in order, with the model as it was at each step.
-struct Recorder : QObject {
-    std::vector<std::unique_ptr<RequestData>> writes;
-    std::vector<std::unique_ptr<SystemData>> functions;
+struct Recorder : RecordSink {
     QStringList events;
 
     void clear()
     {
-        writes.clear();
-        functions.clear();
+        RecordSink::clear();
         events.clear();
     }
-    QVector<int> ids() const
-    {
-        QVector<int> out;
-        for (const auto& r : writes)
-            out << r->id;
-        return out;
-    }
-    const RequestData& last() const { return *writes.back(); }
+    const RequestData& last() const { return *requests.back(); }
 };
-
-float floatAt(const RequestData& r, int offset)
-{
-    float v = 0;
-    std::memcpy(&v, r.data + offset, 4);
-    return v;
-}
 
 QByteArray payload(const RequestData& r)
 {
@@ -112,25 +97,6 @@ QByteArray modeBands(const std::function<void(int k, float* hz, float* gain, flo
     return b;
 }
 
-// Runs `answer` on the next modal dialog; a dialog left open is rejected.
-void whenModal(std::function<void(QDialog*)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = nullptr;
-        for (int i = 0; i < 500 && !(modal = QApplication::activeModalWidget()); ++i)
-            QTest::qWait(10);
-        QPointer<QDialog> dialog = qobject_cast<QDialog*>(modal);
-        if (!dialog) {
-            if (modal)
-                modal->close();
-            QFAIL("no modal dialog came up");
-        }
-        answer(dialog);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    });
-}
-
 // A shown page of channel ch in a window of its own.
 struct Page {
     Recorder rec;  // outlives the page: a field that loses the focus as the page goes still writes
@@ -147,12 +113,10 @@ struct Page {
         panel = page->curveConfig();
         Recorder* r = &rec;
         QObject::connect(page, &Widget::evt_dataChanged, &rec, [r](RequestData* d) {
-            r->writes.emplace_back(d);
+            r->onData(d);
             r->events << QStringLiteral("write");
         });
-        QObject::connect(page, &Widget::evt_systemFunc, &rec, [r](SystemData* d, bool) {
-            r->functions.emplace_back(d);
-        });
+        QObject::connect(page, &Widget::evt_systemFunc, &rec, &RecordSink::onSystem);
         host.show();
     }
     WidgetCurveConfigItem* item(int k) const { return panel->item(k); }
@@ -318,7 +282,7 @@ void tst_eq_bandpanel::defaults()
     QVERIFY(panel->styleSheet().contains(QStringLiteral("WidgetCurveConfigItem LineEdit:focus")));
     QCOMPARE(one->bandSwitch()->styleSheet(), stylePushButtonSwitchDot_on);
     // Building and showing writes nothing.
-    QVERIFY(p.rec.writes.empty());
+    QVERIFY(p.rec.requests.empty());
 }
 
 void tst_eq_bandpanel::focusOrder()
@@ -377,7 +341,7 @@ void tst_eq_bandpanel::bandRecord()
     Page p(3, 31);
     QVERIFY(QTest::qWaitForWindowExposed(&p.host));
     Page::type(p.field(field.toLatin1().constData(), band), typed);
-    QCOMPARE(p.rec.writes.size(), size_t(1));
+    QCOMPARE(p.rec.requests.size(), size_t(1));
     const RequestData& r = p.rec.last();
     QCOMPARE(r.dataType, int(DATA_TYPE_PEQ_BAND));
     QCOMPARE(r.id, channelBase(3) + 7 + band);
@@ -434,7 +398,7 @@ void tst_eq_bandpanel::offBandSendsGainZero()
     QTest::mouseClick(sw, Qt::LeftButton);
     QVERIFY(!sw->isOn());
     QCOMPARE(sw->styleSheet(), stylePushButtonSwitchDot_off);
-    QCOMPARE(p.rec.writes.size(), size_t(1));
+    QCOMPARE(p.rec.requests.size(), size_t(1));
     QCOMPARE(payload(p.rec.last()), bandBytes(160, 0, 4.3f));
     QCOMPARE(p.point(10).gain, 0.0f);
     QCOMPARE(p.field("Gain", 10)->value(), -4.5f);
@@ -508,7 +472,7 @@ void tst_eq_bandpanel::graphDragSendsClampedFields()
     moved.freq = 70.5f;
     m->updatePoint(5, 6, moved);
     p.panel->on_CurveChanged(6);
-    QCOMPARE(p.rec.writes.size(), size_t(1));
+    QCOMPARE(p.rec.requests.size(), size_t(1));
     QCOMPARE(payload(p.rec.last()), bandBytes(70.5f, -2.25f, 15.0f));
     QCOMPARE(p.field("Q", 6)->text(), QStringLiteral("15.0"));
     QCOMPARE(p.item(6)->gainSlider()->rawValue(), -225);
@@ -516,7 +480,7 @@ void tst_eq_bandpanel::graphDragSendsClampedFields()
     p.panel->on_CurveChanged(HPF_POINT_ID);
     p.panel->on_CurveChanged(16);
     p.panel->on_EQButtonClick(LPF_POINT_ID);
-    QCOMPARE(p.rec.writes.size(), size_t(1));
+    QCOMPARE(p.rec.requests.size(), size_t(1));
 }
 
 void tst_eq_bandpanel::balanceDisablesHzAndQ()
@@ -533,7 +497,7 @@ void tst_eq_bandpanel::balanceDisablesHzAndQ()
     p.page->setBalance(false);
     QVERIFY(p.field("Hz", 17)->isEnabled());
     QVERIFY(p.field("Q", 17)->isEnabled());
-    QVERIFY(p.rec.writes.empty());
+    QVERIFY(p.rec.requests.empty());
 }
 
 void tst_eq_bandpanel::bypassWrite()
@@ -552,7 +516,7 @@ void tst_eq_bandpanel::bypassWrite()
         QCOMPARE(pass.last().at(0).toInt(), expected);
         QCOMPARE(int(p.panel->peqPassValue()), expected);
     }
-    QCOMPARE(p.rec.writes.size(), size_t(3));
+    QCOMPARE(p.rec.requests.size(), size_t(3));
     QVERIFY(p.page->curve()->m_painting->passThrough());
 }
 
@@ -595,21 +559,21 @@ void tst_eq_bandpanel::reset()
             QTest::mouseClick(static_cast<DialogReset*>(d)->closeButton, Qt::LeftButton);
         else
             QTest::mouseClick(d->findChild<PushButtonSystem*>(button), Qt::LeftButton);
-    });
+    }, 5000);
     QTest::mouseClick(p.find<PushButtonSystem>("eqReset"), Qt::LeftButton);
     QVERIFY(seen);
     QCOMPARE(p.rec.ids(), ids);
-    for (const auto& r : p.rec.writes) {
+    for (const auto& r : p.rec.requests) {
         QCOMPARE(r->dataType, int(DATA_TYPE_U8));
         QCOMPARE(int(r->data[0]), button == "eqResetAll" ? 0xFF : 3);
     }
     if (ids.size() == 2) {
-        QCOMPARE(int(p.rec.writes[0]->cmd), int(CMD_WRITE));
-        QCOMPARE(int(p.rec.writes[1]->cmd), int(CMD_READ));
+        QCOMPARE(int(p.rec.requests[0]->cmd), int(CMD_WRITE));
+        QCOMPARE(int(p.rec.requests[1]->cmd), int(CMD_READ));
     }
-    QCOMPARE(int(p.rec.functions.size()), functions);
+    QCOMPARE(int(p.rec.systems.size()), functions);
     if (functions)
-        QCOMPARE(p.rec.functions[0]->funcId, int(FUNC_READ_ALL_MODULES));
+        QCOMPARE(p.rec.systems[0]->funcId, int(FUNC_READ_ALL_MODULES));
 }
 
 void tst_eq_bandpanel::blockFills_data()
@@ -655,7 +619,7 @@ void tst_eq_bandpanel::blockFills()
     QCOMPARE(pass.size(), 1);
     QCOMPARE(pass.last().at(0).toInt(), 1);
     QCOMPARE(int(p.panel->peqPassValue()), 1);
-    QVERIFY(p.rec.writes.empty());
+    QVERIFY(p.rec.requests.empty());
     checkGraphAfterFill(p, bands);
     // A bypass byte other than 0 or 1 leaves the switch; the signal still comes.
     p.panel->updateFromDevice(bytes(block), 7);
@@ -669,7 +633,7 @@ void tst_eq_bandpanel::blockFills()
     p.panel->updateFromDevice(bytes(bad), 0);
     QCOMPARE(p.point(5).freq, 30.5f * 5);
     QCOMPARE(int(p.panel->peqPassValue()), 0);
-    QVERIFY(p.rec.writes.empty());
+    QVERIFY(p.rec.requests.empty());
 }
 
 void tst_eq_bandpanel::blockSwitchesBandsOn()
@@ -696,7 +660,7 @@ void tst_eq_bandpanel::blockSwitchesBandsOn()
     QCOMPARE(p.point(8).gain, 3.0f);
     QCOMPARE(p.point(8).freq, 800.0f);
     QCOMPARE(p.field("Gain", 8)->value(), 3.0f);
-    QVERIFY(p.rec.writes.empty());
+    QVERIFY(p.rec.requests.empty());
 }
 
 void tst_eq_bandpanel::modeFileFills_data()
@@ -744,7 +708,7 @@ void tst_eq_bandpanel::modeFileFills()
     QCOMPARE(changed.last().at(0).toInt(), int(ALL_BANDS_ID));
     QCOMPARE(pass.size(), 0);
     QCOMPARE(int(p.panel->peqPassValue()), 1);
-    QVERIFY(p.rec.writes.empty());
+    QVERIFY(p.rec.requests.empty());
     checkGraphAfterFill(p, bands);
 }
 
@@ -811,7 +775,7 @@ void tst_eq_bandpanel::showingKeepsAnOffBand()
     p.page->show();
     QCOMPARE(p.field("Gain", 12)->value(), -7.5f);
     QCOMPARE(p.field("Q", 12)->value(), 3.3f);
-    QVERIFY(p.rec.writes.empty());
+    QVERIFY(p.rec.requests.empty());
     QTest::mouseClick(p.item(12)->bandSwitch(), Qt::LeftButton);
     QCOMPARE(payload(p.rec.last()), bandBytes(250, -7.5f, 3.3f));
 }
@@ -830,7 +794,7 @@ void tst_eq_bandpanel::handleClickFocusesGain()
     p.field("Gain", 9)->setText(QStringLiteral("5"));
     p.field("Q", 9)->setFocus();
     QTRY_VERIFY(p.field("Q", 9)->hasFocus());
-    QVERIFY(p.rec.writes.empty());
+    QVERIFY(p.rec.requests.empty());
     QCOMPARE(light.last().at(1).toBool(), true);
     QCOMPARE(p.item(9)->gainSlider()->styleSheet(), styleSlider_vertical_on);
     // Leaving the Q field: the slider goes back to the panel's look.

@@ -7,23 +7,24 @@
 #include <QLoggingCategory>
 #include <QAction>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 
+#include "Bytes.h"
+#include "DialogNoise.h"
 #include "DialogRouteSetting.h"
 #include "LineEdit.h"
 #include "MainWindowFixture.h"
+#include "ModalDialogs.h"
 #include "PushButtonCar.h"
 #include "PushButtonChoose.h"
 #include "PushButtonSwitch.h"
-#include "DialogNoise.h"
-#include "WidgetTitle.h"
 #include "WidgetCar.h"
 #include "WidgetDelayPic.h"
+#include "WidgetTitle.h"
 #include "WidgetTop.h"
 
 namespace carwindow {
@@ -39,13 +40,6 @@ const float DEVICE_NOISE_THRESHOLD = -42.5f;
 constexpr int HEART_MS = 500;
 // Longest wait for the device side, generous for a machine under load.
 constexpr int WAIT_MS = 20000;
-
-inline QByteArray floatBytes(float v)
-{
-    QByteArray b(4, 0);
-    std::memcpy(b.data(), &v, 4);
-    return b;
-}
 
 inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
                       Qt::MouseButtons buttons)
@@ -70,28 +64,6 @@ inline void typeValue(QWidget* field, const QString& text)
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
-}
-
-// Runs `act` (which opens a modal dialog of type T) and, once the dialog is
-// up, `inside` on it; `inside` must close it. False when no dialog came.
-template <typename T>
-bool withModal(const std::function<void()>& act, const std::function<void(T*)>& inside, int withinMs = 20000)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll.stop();
-            seen = true;
-            inside(modal);
-        }
-    });
-    poll.start();
-    act();
-    (void)QTest::qWaitFor([&] { return seen; }, withinMs);
-    poll.stop();
-    return seen;
 }
 
 inline const char* const ROWS[] = {"INA", "INB", "INC", "IND", "INE", "INF"};

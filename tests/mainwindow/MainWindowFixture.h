@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QList>
+#include <QAction>
 #include <QMap>
 #include <QPushButton>
 #include <QTest>
@@ -160,3 +161,8 @@ private:
     Traffic m_traffic;
 };
 
+// A menu action of the window, by object name.
+inline QAction* action(MainWindowRig& rig, const char* name)
+{
+    return rig.window().findChild<QAction*>(QLatin1String(name));
+}

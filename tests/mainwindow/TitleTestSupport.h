@@ -1,19 +1,17 @@
-// Helpers of the title-bar tests: a recorder of what the title bar emits, an
-// answerer for modal dialogs, and views of what the simulated VT40 received.
+// Helpers of the title-bar tests: a recorder of what the title bar emits and
+// views of what the simulated VT40 received; with the modal-dialog answers.
 #pragma once
 
 #include <QApplication>
 #include <QByteArray>
-#include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QVector>
 #include <QtTest>
 
-#include <cstring>
-#include <functional>
 
+#include "Bytes.h"
 #include "DeviceRecords.h"
+#include "ModalDialogs.h"
 #include "SimFrame.h"
 #include "SimulatedVT40.h"
 #include "StyleSheets.h"
@@ -77,39 +75,6 @@ struct TitleRecorder {
         events.clear();
     }
 };
-
-// Runs `answer` on the modal dialog once it is up; a dialog still open after
-// it is rejected, so a failed check never leaves a test hanging.
-inline void whenModal(std::function<void(QDialog*)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = nullptr;
-        for (int i = 0; i < 1000 && !(modal = QApplication::activeModalWidget()); ++i)
-            QTest::qWait(10);
-        QPointer<QDialog> dialog = qobject_cast<QDialog*>(modal);
-        if (!dialog) {
-            if (modal)
-                modal->close();
-            QFAIL("no modal dialog came up");
-        }
-        answer(dialog);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-// Bytes of a float, as the device stores it.
-inline QByteArray floatBytes(float v)
-{
-    return QByteArray(reinterpret_cast<const char*>(&v), 4);
-}
-
-inline float floatAt(const QByteArray& bytes, int offset)
-{
-    float v = 0;
-    std::memcpy(&v, bytes.constData() + offset, 4);
-    return v;
-}
 
 // Waits until the device has received nothing but status reads for 300 ms
 // (a connect may bring more than one read-out).

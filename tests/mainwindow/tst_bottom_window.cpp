@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 
+#include "Bytes.h"
 #include "Combobox.h"
 #include "LineEdit.h"
 #include "MainWindowFixture.h"
@@ -25,11 +25,6 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
-
-void putFloat(QByteArray& bytes, int offset, float v)
-{
-    std::memcpy(bytes.data() + offset, &v, 4);
-}
 
 // The device's blocks before connecting: distinct channel values, a master
 // level and mute, the front pair led by CH2 and the bass pair by CH5.

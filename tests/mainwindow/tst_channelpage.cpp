@@ -12,6 +12,7 @@
 #include "Label.h"
 #include "PushButtonEQ.h"
 #include "PushButtonSwitch.h"
+#include "RecordSink.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
 #include "WidgetBalanceShow.h"
@@ -47,13 +48,6 @@ struct Sink {
         return out;
     }
 };
-
-float floatAt(const RequestData& r, int offset)
-{
-    float v = 0;
-    std::memcpy(&v, r.data + offset, 4);
-    return v;
-}
 
 // A page in a window with room for it, shown.
 struct PageWindow {

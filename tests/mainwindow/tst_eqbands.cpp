@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "Bytes.h"
 #include "CurveDataManager.h"
 #include "Dialog.h"
 #include "LineEdit.h"
@@ -34,18 +35,6 @@ int bandCount(int ch)
 int entry(int k)
 {
     return SimLayout::kChBands + 6 * (k - 1);
-}
-
-void putFloat(QByteArray& b, int at, float v)
-{
-    std::memcpy(b.data() + at, &v, 4);
-}
-
-float getFloat(const QByteArray& b, int at)
-{
-    float v = 0;
-    std::memcpy(&v, b.constData() + at, 4);
-    return v;
 }
 
 // Device values of band k of channel ch that differ from band to band and
@@ -88,7 +77,7 @@ struct Window {
     {
         const QByteArray b = rig.block(ch);
         for (int k = 1; k <= bandCount(ch); ++k) {
-            const float hz = getFloat(b, entry(k));
+            const float hz = floatAt(b, entry(k));
             const float gain = (float(std::uint8_t(b[entry(k) + 4])) - 120.0f) / 10.0f;
             const float q = float(std::uint8_t(b[entry(k) + 5])) / 10.0f;
             const CurveInfo* point = CurveDataManager::instance()->pointParams(ch, k);

@@ -4,8 +4,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
-#include <cstring>
-
+#include "Bytes.h"
 #include "CurveDataManager.h"
 #include "LineEdit.h"
 #include "MainWindowFixture.h"
@@ -16,14 +15,6 @@
 #include "WidgetTop.h"
 
 namespace {
-
-float floatAt(const QByteArray& bytes, int offset)
-{
-    float v = 0;
-    if (offset + 4 <= bytes.size())
-        std::memcpy(&v, bytes.constData() + offset, 4);
-    return v;
-}
 
 // Press on a widget of the window, move by delta in steps, release.
 void drag(MainWindowRig& rig, QWidget* w, QPoint delta)
@@ -67,7 +58,6 @@ int bandAddress(int k)
 {
     return Channel_EQ_Band + k - 1;
 }
-
 
 }  // namespace
 

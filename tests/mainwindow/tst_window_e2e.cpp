@@ -13,11 +13,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstring>
-
+#include "Bytes.h"
 #include "CurveDataManager.h"
 #include "MainWindowFixture.h"
+#include "ModalDialogs.h"
 #include "PushButtonSwitch.h"
+#include "TestFiles.h"
 #include "WidgetBottom.h"
 #include "WidgetCar.h"
 #include "WidgetCurveConfig.h"
@@ -34,14 +35,6 @@ constexpr int kBlockBand = 6;  // float Hz, gain code, Q code
 constexpr int kModeBand = 14;
 
 int bandCount(int ch) { return ch <= 4 ? 31 : 15; }
-
-void putFloat(QByteArray& b, int at, float v) { std::memcpy(b.data() + at, &v, 4); }
-float getFloat(const QByteArray& b, int at)
-{
-    float v = 0;
-    std::memcpy(&v, b.constData() + at, 4);
-    return v;
-}
 
 // A channel block with values of its own for every field the window shows.
 QByteArray distinctChannelBlock(QByteArray b, int ch)
@@ -67,25 +60,6 @@ QByteArray distinctChannelBlock(QByteArray b, int ch)
     return b;
 }
 
-struct Answerer {
-    explicit Answerer(QString p)
-    {
-        FileDialogs::setAnswerer([p](FileDialogs::Mode, const QString&, const QString&, const QString&) { return p; });
-    }
-    ~Answerer() { FileDialogs::setAnswerer({}); }
-};
-
-QAction* action(MainWindowRig& rig, const char* name)
-{
-    return rig.window().findChild<QAction*>(QLatin1String(name));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
 
 class tst_window_e2e : public QObject {
@@ -97,7 +71,7 @@ class tst_window_e2e : public QObject {
         const QString n = QString::number(ch);
         auto* level = rig.find<QLineEdit>(QStringLiteral("editChannelLevel") + n);
         QVERIFY(level);
-        QCOMPARE(level->text().toFloat(), getFloat(b, 3));
+        QCOMPARE(level->text().toFloat(), floatAt(b, 3));
         auto* mute = rig.find<PushButtonSwitch>(QStringLiteral("switchChannelMute") + n);
         auto* phase = rig.find<PushButtonSwitchText>(QStringLiteral("switchChannelPhase") + n);
         QVERIFY(mute && phase);
@@ -106,8 +80,8 @@ class tst_window_e2e : public QObject {
         // The field shows the delay on its step; the window keeps it to 0.1 ms.
         auto* delay = rig.find<QLineEdit>(QStringLiteral("editDelay") + n);
         QVERIFY(delay);
-        QVERIFY(qAbs(delay->text().toFloat() - getFloat(b, 7)) <= AppDefaults.DELAY_STEP_MS);
-        QCOMPARE(rig.window().bottom()->m_car->getDelay(ch), getFloat(b, 7));
+        QVERIFY(qAbs(delay->text().toFloat() - floatAt(b, 7)) <= AppDefaults.DELAY_STEP_MS);
+        QCOMPARE(rig.window().bottom()->m_car->getDelay(ch), floatAt(b, 7));
         QCOMPARE(int(rig.window().title()->routeMask(ch)), int(std::uint8_t(b[0])));
         QCOMPARE(int(rig.window().page(ch)->curveConfig()->peqPassValue()), int(std::uint8_t(b[23])));
 
@@ -115,17 +89,17 @@ class tst_window_e2e : public QObject {
         const CurveInfo* hpf = curves->pointParams(ch, HPF_POINT_ID);
         const CurveInfo* lpf = curves->pointParams(ch, LPF_POINT_ID);
         QVERIFY(hpf && lpf);
-        QCOMPARE(hpf->freq, getFloat(b, 11));
+        QCOMPARE(hpf->freq, floatAt(b, 11));
         QCOMPARE(int(hpf->passSlope), int(b[15]));
         QCOMPARE(int(hpf->passType), int(b[16]));
-        QCOMPARE(lpf->freq, getFloat(b, 17));
+        QCOMPARE(lpf->freq, floatAt(b, 17));
         QCOMPARE(int(lpf->passSlope), int(b[21]));
         QCOMPARE(int(lpf->passType), int(b[22]));
         for (int band = 1; band <= bandCount(ch); ++band) {
             const int at = kBandsAt + kBlockBand * (band - 1);
             const CurveInfo* info = curves->pointParams(ch, band);
             QVERIFY2(info, qPrintable(QStringLiteral("ch %1 band %2").arg(ch).arg(band)));
-            QCOMPARE(info->freq, getFloat(b, at));
+            QCOMPARE(info->freq, floatAt(b, at));
             QCOMPARE(info->gain, (std::uint8_t(b[at + 4]) - 120) / 10.0f);
             QCOMPARE(info->q, std::uint8_t(b[at + 5]) / 10.0f);
         }

@@ -31,10 +31,12 @@
 #include "FileRefusalText.h"
 #include "LineEdit.h"
 #include "MainWindowFixture.h"
+#include "ModalDialogs.h"
 #include "ModeImageCheck.h"
 #include "ModeImageSamples.h"
 #include "PushButtonChoose.h"
 #include "PushButtonSwitch.h"
+#include "TestFiles.h"
 #include "TitleTestSupport.h"
 #include "WidgetBottom.h"
 #include "WidgetCar.h"
@@ -49,31 +51,6 @@ namespace {
 using namespace ModeSample;
 
 constexpr int kWait = 30000;
-
-struct Answerer {
-    explicit Answerer(QString p)
-    {
-        FileDialogs::setAnswerer([p](FileDialogs::Mode, const QString&, const QString&, const QString&) { return p; });
-    }
-    ~Answerer() { FileDialogs::setAnswerer({}); }
-};
-
-QAction* action(MainWindowRig& rig, const char* name)
-{
-    return rig.window().findChild<QAction*>(QLatin1String(name));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 std::uint8_t codeOf(float v, float scale, float offset)
 {
@@ -94,30 +71,6 @@ QByteArray blockFromRecord(QByteArray block, const QByteArray& image, int ch)
     }
     return block;
 }
-
-// Waits, without blocking, for the next modal dialog (one that comes up
-// later, from a result on its way) and closes it, keeping its message.
-class NoticeReader : public QObject {
-public:
-    NoticeReader() { poll(); }
-    QString text;
-    bool seen = false;
-
-private:
-    void poll()
-    {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            auto* notice = qobject_cast<DialogReset*>(d);
-            for (QLabel* label : d->findChildren<QLabel*>())
-                if (!notice || label != notice->titleLabel)
-                    text += label->text();
-            seen = true;
-            d->reject();
-            return;
-        }
-        QTimer::singleShot(10, this, [this] { poll(); });
-    }
-};
 
 // Device requests of one kind: status reads, writes to (module, address).
 int statusReads(const SimulatedVT40& device)

@@ -7,9 +7,9 @@
 #include <QLoggingCategory>
 #include <QtTest>
 
-#include <cstring>
 #include <functional>
 
+#include "Bytes.h"
 #include "LineEdit.h"
 #include "MainWindowFixture.h"
 #include "TitleTestSupport.h"
@@ -28,11 +28,6 @@ const float kBandHz = 1000.37f;        // CH1 band 1: shown 1000.4
 const float kHighPass = 120.37f;       // CH1 high-pass: shown 120.4Hz
 const float kLowPass = 20600.0f;       // CH1 low-pass at its top: shown OFF
 const int kToneCodes[3] = {135, 121, 115};  // bass +1.5, mid +0.1, treble -0.5 dB
-
-void putFloat(QByteArray& bytes, int offset, float v)
-{
-    std::memcpy(bytes.data() + offset, &v, 4);
-}
 
 void seedTones(SimulatedVT40& device)
 {

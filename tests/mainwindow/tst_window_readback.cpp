@@ -16,40 +16,20 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <cstring>
 #include <functional>
 
+#include "Bytes.h"
 #include "DeviceBlocks.h"
 #include "Dialog.h"
 #include "FileDialogs.h"
 #include "MainWindowFixture.h"
+#include "ModalDialogs.h"
 #include "PushButtonSwitch.h"
 #include "TestWaits.h"
 #include "WidgetTitle.h"
 #include "WidgetTop.h"
 
 namespace {
-
-void putFloat(QByteArray& b, int at, float v) { std::memcpy(b.data() + at, &v, 4); }
-float getFloat(const QByteArray& b, int at)
-{
-    float v = 0;
-    std::memcpy(&v, b.constData() + at, 4);
-    return v;
-}
-
-struct Answerer {
-    explicit Answerer(QString p)
-    {
-        FileDialogs::setAnswerer([p](FileDialogs::Mode, const QString&, const QString&, const QString&) { return p; });
-    }
-    ~Answerer() { FileDialogs::setAnswerer({}); }
-};
-
-QAction* action(MainWindowRig& rig, const char* name)
-{
-    return rig.window().findChild<QAction*>(QLatin1String(name));
-}
 
 // Closes every notice (DialogReset) that comes up while it lives and keeps
 // what they said. The archive progress dialog is left alone.
@@ -141,12 +121,12 @@ class tst_window_readback : public QObject {
         if (block == 0) {
             auto* master = rig.find<QLineEdit>(QStringLiteral("editMainVolume"));
             QVERIFY(master);
-            QCOMPARE(QString(master->text()).remove(QStringLiteral("dB")).toFloat(), getFloat(held, 36));
+            QCOMPARE(QString(master->text()).remove(QStringLiteral("dB")).toFloat(), floatAt(held, 36));
         } else if (block <= 7) {
             auto* level = rig.find<QLineEdit>(QStringLiteral("editChannelLevel%1").arg(block));
             auto* mute = rig.find<PushButtonSwitch>(QStringLiteral("switchChannelMute%1").arg(block));
             QVERIFY(level && mute);
-            QCOMPARE(level->text().toFloat(), getFloat(held, 3));
+            QCOMPARE(level->text().toFloat(), floatAt(held, 3));
             QCOMPARE(int(mute->value()), int(held[1]));
         } else {
             WidgetTitle* title = rig.window().title();

@@ -2,6 +2,7 @@
 // reports through the simulated backend, answers taken from input reports.
 #pragma once
 
+#include "Bytes.h"
 #include "SimulatedHidBackend.h"
 
 #include <QByteArray>
@@ -29,20 +30,6 @@ inline QByteArray frame(std::uint8_t cmd, std::uint8_t module, std::uint8_t addr
         sum += std::uint8_t(c);
     f.append(char(sum & 0xFF));
     return f;
-}
-
-inline QByteArray floatBytes(float value)
-{
-    QByteArray b(4, '\0');
-    std::memcpy(b.data(), &value, 4);
-    return b;
-}
-
-inline float floatAt(const QByteArray& bytes, int offset)
-{
-    float value = 0;
-    std::memcpy(&value, bytes.constData() + offset, 4);
-    return value;
 }
 
 struct Answer {

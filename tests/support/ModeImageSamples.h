@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Bytes.h"
 #include "DeviceRecords.h"
 #include "ModeImageCheck.h"
 
@@ -36,16 +37,11 @@ constexpr int R2_PASS = 50;
 constexpr int R2_AUDIO_TYPE = 51;
 constexpr int r2band(int n) { return 52 + 6 * (n - 1); }  // {Hz, gain code, Q code}
 
-inline void putFloat(QByteArray& b, int at, float v)
-{
-    std::memcpy(b.data() + at, &v, 4);
-}
+using ::putFloat;
 
 inline float getFloat(const QByteArray& b, int at)
 {
-    float v = 0;
-    std::memcpy(&v, b.constData() + at, 4);
-    return v;
+    return floatAt(b, at);
 }
 
 inline std::uint8_t slopeOf(int i)

@@ -1,7 +1,6 @@
 // The dialog frame, the three message layouts (driven by a timer, as a user
 // would answer them), the plain widgets and the band legend.
 #include <QApplication>
-#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -11,29 +10,17 @@
 #include "Dialog.h"
 #include "GlobalConstants.h"
 #include "Label.h"
+#include "ModalDialogs.h"
 #include "StyleSheets.h"
 #include "WidgetBalanceShow.h"
 
 namespace {
 
-// Runs `answer` on the modal dialog once it is up. A failed check inside
+// Runs `answer` on the message dialog once it is up. A failed check inside
 // `answer` still closes the dialog, so the run never hangs.
-void whenModal(std::function<void(DialogReset*)> answer)
+void whenMessage(std::function<void(DialogReset*)> answer)
 {
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = nullptr;
-        for (int i = 0; i < 500 && !(modal = QApplication::activeModalWidget()); ++i)
-            QTest::qWait(10);
-        QPointer<DialogReset> dialog = qobject_cast<DialogReset*>(modal);
-        if (!dialog) {
-            if (modal)
-                modal->close();
-            QFAIL("no message dialog came up");
-        }
-        answer(dialog);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    });
+    whenModal<DialogReset>(std::move(answer), 5000, "no message dialog came up");
 }
 
 QList<PushButtonSystem*> buttons(QWidget* dialog)
@@ -116,16 +103,16 @@ void TestWidgetsDialogs::titleBar()
     QVERIFY(!(framed.windowFlags() & Qt::FramelessWindowHint));
 
     // The close button rejects; so does Escape.
-    whenModal([](DialogReset* d) { QTest::mouseClick(d->closeButton, Qt::LeftButton); });
+    whenMessage([](DialogReset* d) { QTest::mouseClick(d->closeButton, Qt::LeftButton); });
     QCOMPARE(dialog.exec(), 0);
-    whenModal([](DialogReset* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    whenMessage([](DialogReset* d) { QTest::keyClick(d, Qt::Key_Escape); });
     QCOMPARE(dialog.exec(), 0);
 }
 
 void TestWidgetsDialogs::notice()
 {
     bool checked = false;
-    whenModal([&checked](DialogReset* d) {
+    whenMessage([&checked](DialogReset* d) {
         checkFrame(d, 315, 130, QStringLiteral("  Tips"));
         QVERIFY(buttons(d).isEmpty());
         const QList<Label*> l = lines(d);
@@ -159,7 +146,7 @@ void TestWidgetsDialogs::confirm()
     QFETCH(bool, warning);
     QFETCH(int, result);
 
-    whenModal([answer, warning](DialogReset* d) {
+    whenMessage([answer, warning](DialogReset* d) {
         checkFrame(d, 315, 194, QStringLiteral("  提示"));
         const QList<PushButtonSystem*> b = buttons(d);
         QCOMPARE(b.size(), 2);
@@ -213,7 +200,7 @@ void TestWidgetsDialogs::choices()
     QString log;
     bool returned = false;
     bool ranBeforeReturn = false;
-    whenModal([button](DialogReset* d) {
+    whenMessage([button](DialogReset* d) {
         checkFrame(d, 315, 194, QStringLiteral("  Tips"));
         const QList<PushButtonSystem*> b = buttons(d);
         QCOMPARE(b.size(), 3);

@@ -20,6 +20,15 @@ Q_DECLARE_METATYPE(ControlConfig)
 
 namespace {
 
+// The float argument of every emission a spy recorded.
+QList<float> floats(const QSignalSpy& spy)
+{
+    QList<float> out;
+    for (const QList<QVariant>& args : spy)
+        out << args.at(0).toFloat();
+    return out;
+}
+
 ControlConfig descriptor(float min, float max, float value, float step, int decimals = 1,
                          const QString& unit = QStringLiteral("dB"))
 {
