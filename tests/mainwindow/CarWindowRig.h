@@ -1,12 +1,11 @@
 // Shared by the window tests of the car panel and the routing matrix, one
 // program per model: the window rig with device delays, routing masks and the
-// cm unit set before connecting, the user's hand (typing, dragging) and the
-// checks each program runs on its model.
+// cm unit set before connecting, and the checks each program runs on its
+// model.
 #pragma once
 
 #include <QLoggingCategory>
 #include <QAction>
-#include <QMouseEvent>
 #include <QtTest>
 
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "PushButtonCar.h"
 #include "PushButtonChoose.h"
 #include "PushButtonSwitch.h"
+#include "UserInput.h"
 #include "WidgetCar.h"
 #include "WidgetDelayPic.h"
 #include "WidgetTitle.h"
@@ -40,31 +40,6 @@ const float DEVICE_NOISE_THRESHOLD = -42.5f;
 constexpr int HEART_MS = 500;
 // Longest wait for the device side, generous for a machine under load.
 constexpr int WAIT_MS = 20000;
-
-inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
-                      Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-inline void dragBy(QWidget* button, int dx, int dy)
-{
-    const QPoint start = button->mapToGlobal(QPoint(button->width() / 2, button->height() / 2));
-    sendMouse(button, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(button, QEvent::MouseMove, start + QPoint(dx / 2, dy / 2), Qt::NoButton, Qt::LeftButton);
-    sendMouse(button, QEvent::MouseMove, start + QPoint(dx, dy), Qt::NoButton, Qt::LeftButton);
-    sendMouse(button, QEvent::MouseButtonRelease, start + QPoint(dx, dy), Qt::LeftButton, Qt::NoButton);
-}
-
-inline void typeValue(QWidget* field, const QString& text)
-{
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
 
 inline const char* const ROWS[] = {"INA", "INB", "INC", "IND", "INE", "INF"};
 
@@ -305,7 +280,7 @@ public:
         // The point onto the front left speaker; channel 7 has no speaker here.
         const float seventh = m_rig->blockFloat(7, DELAY_OFFSET);
         auto* point = m_rig->find<PushButtonCar>(QStringLiteral("pushButtonCar"));
-        dragBy(point, -200, -300);
+        dragBy(point, -200, -300, 2);
         QCOMPARE(pad->listenerPoint(), QPoint(0, 0));
         QVERIFY(m_rig->received(QStringLiteral("e0 a2 08 00 b7 01 04 00 00 20 41 fd")));
         QVERIFY(m_rig->received(QStringLiteral("e0 a2 08 00 b7 06 04 00 00 00 00 a1")));

@@ -72,7 +72,7 @@ void tst_window_delays::everyWayStopsAtTenMs()
         auto* pad = rig.find<WidgetDelayPic>(QStringLiteral("widgetDelayPic"));
         QTest::mouseClick(mode, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(pad->isVisible(), WAIT_MS);
-        dragBy(rig.find<PushButtonCar>(QStringLiteral("pushButtonCar")), -200, -300);
+        dragBy(rig.find<PushButtonCar>(QStringLiteral("pushButtonCar")), -200, -300, 2);
         QCOMPARE(pad->listenerPoint(), QPoint(0, 0));
     }
 

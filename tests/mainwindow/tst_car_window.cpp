@@ -1,10 +1,12 @@
 // Delays, the delay pad, the channel dots, routing and the noise gate inside
-// the real window against the simulated VT40B (six outputs, four inputs).
+// the real window against the simulated device of one model, CAR_WINDOW_MODEL
+// (one program each: VT40 with seven outputs and four inputs, VT40B with six
+// and four, VT40C with seven and six).
 #include "CarWindowRig.h"
 
-class tst_car_window_vt40b : public QObject {
+class tst_car_window : public QObject {
     Q_OBJECT
-    carwindow::CarWindowChecks checks{DEVICE_MODEL_VT40B};
+    carwindow::CarWindowChecks checks{CAR_WINDOW_MODEL};
 
 private slots:
     void initTestCase() { checks.start(); }
@@ -17,5 +19,5 @@ private slots:
     void cleanupTestCase() { checks.stop(); }
 };
 
-QTEST_MAIN(tst_car_window_vt40b)
-#include "tst_car_window_vt40b.moc"
+QTEST_MAIN(tst_car_window)
+#include "tst_car_window.moc"
