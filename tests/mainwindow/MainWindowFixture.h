@@ -155,6 +155,35 @@ public:
         return n;
     }
 
+    // Asks the device for everything and waits until the window has
+    // applied all twelve blocks.
+    bool readAll(int timeoutMs)
+    {
+        const int before = blocksRead();
+        emit window().evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+        if (!QTest::qWaitFor([&] { return blocksRead() >= before + 12; }, timeoutMs))
+            return false;
+        settle();
+        return true;
+    }
+
+    // Sends a harmless read through the limiter and waits for it at the
+    // device: whatever the window wrote before has arrived by then.
+    bool drain(int timeoutMs)
+    {
+        const auto reads = [this] {
+            int n = 0;
+            for (const SimulatedVT40::Request& r : device().requests())
+                n += r.parse == SimFrame::ParseStatus::Ok && r.frame.command == SimFrame::kCmdRead
+                  && r.frame.module == 0 && r.frame.address == System_Noise;
+            return n;
+        };
+        settle();
+        const int before = reads();
+        emit window().evt_dataChanged(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
+        return QTest::qWaitFor([&] { return reads() > before; }, timeoutMs);
+    }
+
 private:
     std::unique_ptr<Startup> m_startup;
     QObject m_context;

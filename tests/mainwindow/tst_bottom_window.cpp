@@ -83,13 +83,7 @@ private:
         QTest::keyClick(edit, Qt::Key_Return);
     }
     void choose(const char* combo, int index) { find<Combobox>(QLatin1String(combo))->setCurrentIndex(index); }
-    void readAll()
-    {
-        const int before = m_rig->blocksRead();
-        emit m_rig->window().evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
-        QVERIFY(QTest::qWaitFor([&] { return m_rig->blocksRead() >= before + 12; }, kWaitMs * 3));
-        MainWindowRig::settle();
-    }
+    void readAll() { QVERIFY(m_rig->readAll(kWaitMs * 3)); }
 
     void connectByButton(int strips);
     void showsDeviceValues(int strips);

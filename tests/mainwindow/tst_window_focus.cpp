@@ -80,10 +80,8 @@ private:
     MainWindowRig& rig() { return *m_rig; }
     LineEditNum* field(const QString& name);
     void prepare(const QString& setup);
-    void readAll();
-    // Sends a harmless read through the limiter and waits for it at the
-    // device: whatever the window wrote before has arrived by then.
-    bool drain();
+    void readAll() { QVERIFY(rig().readAll(kWaitMs)); }
+    bool drain() { return rig().drain(kWaitMs); }
     void activate();
 
     std::unique_ptr<MainWindowRig> m_rig;
@@ -119,29 +117,6 @@ LineEditNum* tst_window_focus::field(const QString& name)
     if (auto* f = rig().window().page(1)->findChild<LineEditNum*>(name))
         return f;
     return rig().find<LineEditNum>(name);
-}
-
-void tst_window_focus::readAll()
-{
-    const int before = rig().blocksRead();
-    emit rig().window().evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
-    QVERIFY(QTest::qWaitFor([&] { return rig().blocksRead() >= before + 12; }, kWaitMs));
-    MainWindowRig::settle();
-}
-
-bool tst_window_focus::drain()
-{
-    const auto reads = [this] {
-        int n = 0;
-        for (const SimulatedVT40::Request& r : rig().device().requests())
-            n += r.parse == SimFrame::ParseStatus::Ok && r.frame.command == SimFrame::kCmdRead
-              && r.frame.module == 0 && r.frame.address == System_Noise;
-        return n;
-    };
-    MainWindowRig::settle();
-    const int before = reads();
-    emit rig().window().evt_dataChanged(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
-    return QTest::qWaitFor([&] { return reads() > before; }, kWaitMs);
 }
 
 // A device value arriving (unit, status poll) or a mode file's values shown.

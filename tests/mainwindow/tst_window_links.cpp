@@ -87,10 +87,8 @@ private:
     MainWindowRig& rig() { return *m_rig; }
     Combobox* combo(const char* name) { return rig().find<Combobox>(QLatin1String(name)); }
     void deviceLinks(const Links& l);
-    void readAll();
-    // Sends a harmless read through the limiter and waits for it at the
-    // device: whatever the window wrote before has arrived by then.
-    bool drain();
+    void readAll() { QVERIFY(rig().readAll(kWaitMs)); }
+    bool drain() { return rig().drain(kWaitMs); }
     // Types a level into strip `strip` and checks where it was written.
     void moveAndCheck(int strip, const Links& shown);
 
@@ -109,29 +107,6 @@ void tst_window_links::initTestCase()
 void tst_window_links::cleanupTestCase()
 {
     m_rig.reset();
-}
-
-void tst_window_links::readAll()
-{
-    const int before = rig().blocksRead();
-    emit rig().window().evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
-    QVERIFY(QTest::qWaitFor([&] { return rig().blocksRead() >= before + 12; }, kWaitMs));
-    MainWindowRig::settle();
-}
-
-bool tst_window_links::drain()
-{
-    const auto reads = [this] {
-        int n = 0;
-        for (const SimulatedVT40::Request& r : rig().device().requests())
-            n += r.parse == SimFrame::ParseStatus::Ok && r.frame.command == SimFrame::kCmdRead
-              && r.frame.module == 0 && r.frame.address == System_Noise;
-        return n;
-    };
-    MainWindowRig::settle();
-    const int before = reads();
-    emit rig().window().evt_dataChanged(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
-    return QTest::qWaitFor([&] { return reads() > before; }, kWaitMs);
 }
 
 void tst_window_links::deviceLinks(const Links& l)
