@@ -7,22 +7,12 @@
 
 #include <cmath>
 
+#include "BandPoint.h"
 #include "CurveDataManager.h"
 #include "PushButtonEQ.h"
 #include "WidgetCurve.h"
 
 namespace eqtest {
-
-inline CurveInfo band(float freq, float gain, float q)
-{
-    CurveInfo info{};
-    info.kind = POINT_KIND_BAND;
-    info.filterType = FILTER_PEAKING;
-    info.q = q;
-    info.gain = gain;
-    info.freq = freq;
-    return info;
-}
 
 inline CurveInfo pass(int filterType, float freq)
 {

@@ -12,22 +12,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "BandPoint.h"
 #include "CurveData.h"
 
 namespace {
 
 constexpr int BANDS = 31;
 
-CurveInfo band(float freq, float gain, float q)
-{
-    CurveInfo info{};
-    info.kind = POINT_KIND_BAND;
-    info.filterType = FILTER_PEAKING;
-    info.q = q;
-    info.gain = gain;
-    info.freq = freq;
-    return info;
-}
+using eqtest::band;
 
 CurveInfo pass(int filterType, float freq)
 {

@@ -3,20 +3,12 @@
 
 #include <QImage>
 
+#include "BandPoint.h"
 #include "CurveDataManager.h"
 
 namespace {
 
-CurveInfo band(float freq, float gain, float q)
-{
-    CurveInfo info{};
-    info.kind = POINT_KIND_BAND;
-    info.filterType = FILTER_PEAKING;
-    info.q = q;
-    info.gain = gain;
-    info.freq = freq;
-    return info;
-}
+using eqtest::band;
 
 CurveInfo pass(int filterType, float freq, int family, int slope)
 {
