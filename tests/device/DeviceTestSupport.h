@@ -10,6 +10,8 @@
 #include <QVector>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "DeviceRecords.h"
 #include "DeviceTransport.h"
@@ -196,6 +198,30 @@ public:
     std::uint16_t lastVendor = 0;
     std::uint16_t lastProduct = 0;
 };
+
+// Makes `executor` anew on `transport`, lets `configure` set it up (its
+// intervals), starts it and puts a new sink and collector on it.
+inline void startExecutor(std::unique_ptr<VirtualDeviceDW510Executor>& executor, FakeTransport& transport,
+                          std::unique_ptr<RecordingSink>& sink, std::unique_ptr<ResultCollector>& results,
+                          const std::function<void(VirtualDeviceDW510Executor&)>& configure = {})
+{
+    executor.reset(new VirtualDeviceDW510Executor);
+    executor->setTransport(&transport);
+    if (configure)
+        configure(*executor);
+    executor->on_startThread();
+    sink.reset(new RecordingSink(executor.get()));
+    results.reset(new ResultCollector(executor.get()));
+}
+
+// The sink and the collector go first: they hand back and free what they hold.
+inline void stopExecutor(std::unique_ptr<VirtualDeviceDW510Executor>& executor, std::unique_ptr<RecordingSink>& sink,
+                         std::unique_ptr<ResultCollector>& results)
+{
+    sink.reset();
+    results.reset();
+    executor.reset();
+}
 
 // A device answer carrying a value: EE, a length byte, command, module,
 // address, ..., value from byte 7.

@@ -79,23 +79,18 @@ const QByteArray kStatusReadFrame = hexBytes("E0 A2 04 00 B0 00 15 A5");
 void TestDeviceAnswers::init()
 {
     m_transport = FakeTransport();
-    m_executor.reset(new VirtualDeviceDW510Executor);
-    m_executor->setTransport(&m_transport);
-    // Heart-beat ticks are fired by the tests themselves (tick()), so no
-    // tick comes in between the steps however busy the machine; the real
-    // interval has a test of its own.
-    m_executor->setHeartInterval(3600 * 1000);
-    m_executor->setLimitInterval(5);
-    m_executor->on_startThread();
-    m_sink.reset(new RecordingSink(m_executor.get()));
-    m_results.reset(new ResultCollector(m_executor.get()));
+    startExecutor(m_executor, m_transport, m_sink, m_results, [](VirtualDeviceDW510Executor& e) {
+        // Heart-beat ticks are fired by the tests themselves (tick()), so no
+        // tick comes in between the steps however busy the machine; the real
+        // interval has a test of its own.
+        e.setHeartInterval(3600 * 1000);
+        e.setLimitInterval(5);
+    });
 }
 
 void TestDeviceAnswers::cleanup()
 {
-    m_sink.reset();
-    m_results.reset();
-    m_executor.reset();
+    stopExecutor(m_executor, m_sink, m_results);
 }
 
 void TestDeviceAnswers::connectUntilIdentityRead()

@@ -124,21 +124,15 @@ bool TestDeviceFiles::freshExecutor(bool linked)
 {
     cleanup();
     m_transport = FakeTransport();
-    m_executor.reset(new VirtualDeviceDW510Executor);
-    m_executor->setTransport(&m_transport);
-    m_executor->setLimitInterval(1);
-    m_executor->on_startThread();
-    m_sink.reset(new RecordingSink(m_executor.get()));
-    m_results.reset(new ResultCollector(m_executor.get()));
+    startExecutor(m_executor, m_transport, m_sink, m_results,
+                  [](VirtualDeviceDW510Executor& e) { e.setLimitInterval(1); });
     m_answered = 0;
     return !linked || verifyLink(*m_executor, *m_sink, *m_results);
 }
 
 void TestDeviceFiles::cleanup()
 {
-    m_sink.reset();
-    m_results.reset();
-    m_executor.reset();
+    stopExecutor(m_executor, m_sink, m_results);
 }
 
 bool TestDeviceFiles::serve(const Device& device, const std::function<bool()>& done, int timeoutMs)

@@ -42,18 +42,12 @@ private:
 
 void TestDeviceLimiter::init()
 {
-    m_executor.reset(new VirtualDeviceDW510Executor);
-    m_executor->setTransport(&m_transport);
-    m_executor->on_startThread();
-    m_sink.reset(new RecordingSink(m_executor.get()));
-    m_results.reset(new ResultCollector(m_executor.get()));
+    startExecutor(m_executor, m_transport, m_sink, m_results);
 }
 
 void TestDeviceLimiter::cleanup()
 {
-    m_sink.reset();
-    m_results.reset();
-    m_executor.reset();
+    stopExecutor(m_executor, m_sink, m_results);
 }
 
 void TestDeviceLimiter::tenChangesAtRealInterval()

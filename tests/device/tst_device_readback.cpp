@@ -95,20 +95,15 @@ private:
 void TestDeviceReadBack::init()
 {
     m_transport = FakeTransport();
-    m_executor.reset(new VirtualDeviceDW510Executor);
-    m_executor->setTransport(&m_transport);
-    m_executor->setHeartInterval(3600 * 1000);  // ticks are fired by the tests
-    m_executor->setLimitInterval(3600 * 1000);  // a held change stays held
-    m_executor->on_startThread();
-    m_sink.reset(new RecordingSink(m_executor.get()));
-    m_results.reset(new ResultCollector(m_executor.get()));
+    startExecutor(m_executor, m_transport, m_sink, m_results, [](VirtualDeviceDW510Executor& e) {
+        e.setHeartInterval(3600 * 1000);  // ticks are fired by the tests
+        e.setLimitInterval(3600 * 1000);  // a held change stays held
+    });
 }
 
 void TestDeviceReadBack::cleanup()
 {
-    m_sink.reset();
-    m_results.reset();
-    m_executor.reset();
+    stopExecutor(m_executor, m_sink, m_results);
 }
 
 void TestDeviceReadBack::readBlock(int block)

@@ -63,19 +63,13 @@ QString zeroFrom(const std::uint8_t* p, int from, int to)
 void TestDeviceRecords::init()
 {
     m_transport = FakeTransport();
-    m_executor.reset(new VirtualDeviceDW510Executor);
-    m_executor->setTransport(&m_transport);
-    m_executor->setLimitInterval(1);
-    m_executor->on_startThread();
-    m_sink.reset(new RecordingSink(m_executor.get()));
-    m_results.reset(new ResultCollector(m_executor.get()));
+    startExecutor(m_executor, m_transport, m_sink, m_results,
+                  [](VirtualDeviceDW510Executor& e) { e.setLimitInterval(1); });
 }
 
 void TestDeviceRecords::cleanup()
 {
-    m_sink.reset();
-    m_results.reset();
-    m_executor.reset();
+    stopExecutor(m_executor, m_sink, m_results);
 }
 
 // The pattern is really there: a record made without value-initialisation
