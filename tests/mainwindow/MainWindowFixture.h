@@ -9,11 +9,11 @@
 //   QTRY_COMPARE(rig.blockFloat(1, 3), -6.5f);
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QList>
-#include <QAction>
 #include <QMap>
 #include <QPushButton>
 #include <QTest>

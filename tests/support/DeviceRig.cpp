@@ -2,8 +2,7 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
-
+#include "Bytes.h"
 #include "CommunicationManager.h"
 #include "DeviceRecords.h"
 #include "HidPlatform.h"
@@ -105,11 +104,7 @@ QVector<int> DeviceRig::targets() const
 
 float DeviceRig::blockFloat(int number, int offset) const
 {
-    const QByteArray b = m_device->block(number);
-    float v = 0;
-    if (offset >= 0 && offset + 4 <= b.size())
-        std::memcpy(&v, b.constData() + offset, 4);
-    return v;
+    return floatAt(m_device->block(number), offset);
 }
 
 int DeviceRig::blockByte(int number, int offset) const
