@@ -56,22 +56,14 @@ void DialogBridge::initTitleBar(QDialog* dialog, const QString& title, int x, in
 {
     Q_UNUSED(x);
     Q_UNUSED(y);
-    dialog->resize(w, h);
-    dialog->setStyleSheet(style);
-    if (frameless)
-        dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
-
-    auto* label = new Label(dialog);
-    label->setObjectName(QStringLiteral("labelTitle"));
-    Label::initLabel(label, title, 0, 0, dialog->width(), 37, styleLabelTitleLine);
-    auto* close = new PushButtonTitle(dialog);
-    close->setObjectName(QStringLiteral("buttonClose"));
-    PushButtonTitle::initButton(close, tr(""), dialog->width() - 36, 9, 22, 22, stylePushButtonTitleDialog_close);
-    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    frame(dialog, w, h, style, frameless);
+    const TitleStrip strip = addTitleStrip(dialog, title);
+    strip.label->setObjectName(QStringLiteral("labelTitle"));
+    strip.close->setObjectName(QStringLiteral("buttonClose"));
 
     if (auto* bridge = qobject_cast<DialogBridge*>(dialog)) {
-        bridge->m_titleLabel = label;
-        bridge->m_closeButton = close;
+        bridge->m_titleLabel = strip.label;
+        bridge->m_closeButton = strip.close;
     }
 }
 

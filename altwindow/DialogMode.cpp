@@ -45,20 +45,13 @@ void DialogMode::init(DialogMode* dialog, int kind, int slot, const QString& tit
 {
     Q_UNUSED(x);
     Q_UNUSED(y);
-    dialog->resize(w, h);
-    dialog->setStyleSheet(style);
+    frame(dialog, w, h, style, frameless);
     dialog->m_kind = kind;
-    if (frameless)
-        dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
-
-    dialog->m_titleLabel = new Label(dialog);
+    const TitleStrip strip = addTitleStrip(dialog, title);
+    dialog->m_titleLabel = strip.label;
     dialog->m_titleLabel->setObjectName(QStringLiteral("labelTitle"));
-    Label::initLabel(dialog->m_titleLabel, title, 0, 0, dialog->width(), 37, styleLabelTitleLine);
-    dialog->m_closeButton = new PushButtonTitle(dialog);
+    dialog->m_closeButton = strip.close;
     dialog->m_closeButton->setObjectName(QStringLiteral("buttonClose"));
-    PushButtonTitle::initButton(dialog->m_closeButton, tr(""), dialog->width() - 36, 9, 22, 22,
-                                stylePushButtonTitleDialog_close);
-    connect(dialog->m_closeButton, &QPushButton::clicked, dialog, &QDialog::reject);
 
     dialog->m_slotCaption->setText(slotCaption);
     dialog->m_fileCaption->setText(fileCaption);

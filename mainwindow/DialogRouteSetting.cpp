@@ -96,10 +96,7 @@ void DialogRouteSetting::initTitleBar(DialogRouteSetting* dialog, const QString&
 {
     Q_UNUSED(x);
     Q_UNUSED(y);
-    dialog->resize(w, h);
-    dialog->setStyleSheet(style);
-    if (frameless)
-        dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
+    frame(dialog, w, h, style, frameless);
     if (!dialog->titleLabel) {
         dialog->titleLabel = new Label(dialog);
         dialog->titleLabel->setObjectName(QStringLiteral("labelTitle"));

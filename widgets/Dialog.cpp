@@ -4,23 +4,34 @@
 
 #include "StyleSheets.h"
 
+void Dialog::frame(QDialog* dialog, int w, int h, const QString& style, bool frameless)
+{
+    dialog->resize(w, h);
+    dialog->setStyleSheet(style);
+    if (frameless)
+        dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
+}
+
+Dialog::TitleStrip Dialog::addTitleStrip(QDialog* dialog, const QString& title)
+{
+    TitleStrip strip{new Label(dialog), nullptr};
+    Label::initLabel(strip.label, title, 0, 0, dialog->width(), 37, styleLabelTitleLine);
+    strip.close = new PushButtonTitle(dialog);
+    PushButtonTitle::initButton(strip.close, QString(), dialog->width() - 36, 9, 22, 22,
+                                stylePushButtonTitleDialog_close);
+    connect(strip.close, &QPushButton::clicked, dialog, &QDialog::reject);
+    return strip;
+}
+
 void DialogReset::initTitleBar(DialogReset* dialog, const QString& title, int x, int y, int w, int h,
                                const QString& style, bool frameless)
 {
     Q_UNUSED(x);
     Q_UNUSED(y);
-    dialog->resize(w, h);
-    dialog->setStyleSheet(style);
-    if (frameless)
-        dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
-
-    dialog->titleLabel = new Label(dialog);
-    Label::initLabel(dialog->titleLabel, title, 0, 0, dialog->width(), 37, styleLabelTitleLine);
-
-    dialog->closeButton = new PushButtonTitle(dialog);
-    PushButtonTitle::initButton(dialog->closeButton, tr(""), dialog->width() - 36, 9, 22, 22,
-                                stylePushButtonTitleDialog_close);
-    connect(dialog->closeButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    frame(dialog, w, h, style, frameless);
+    const TitleStrip strip = addTitleStrip(dialog, title);
+    dialog->titleLabel = strip.label;
+    dialog->closeButton = strip.close;
 }
 
 namespace {

@@ -13,6 +13,18 @@ class Dialog : public QDialog {
     Q_OBJECT
 public:
     explicit Dialog(QWidget* parent = nullptr) : QDialog(parent, Qt::WindowFlags()) {}
+
+    // Resizes and styles a dialog, frameless when asked (the window system
+    // places it).
+    static void frame(QDialog* dialog, int w, int h, const QString& style, bool frameless);
+
+    // A 37-pixel title strip across the top and a 22 x 22 close button at its
+    // right end, which rejects the dialog.
+    struct TitleStrip {
+        Label* label;
+        PushButtonTitle* close;
+    };
+    static TitleStrip addTitleStrip(QDialog* dialog, const QString& title);
 };
 
 // Frameless dialog with a 37-pixel title strip and a small close button.
