@@ -33,10 +33,6 @@ namespace {
 
 constexpr int PAGE_BAND_COUNT[OUTPUT_CHANNEL_COUNT] = {31, 31, 31, 31, 15, 15, 15};
 
-// Device type of a device-interface notice: the watcher reports HID
-// interfaces only.
-constexpr int DEVICE_INTERFACE_NOTICE = 5;
-
 bool finite(float v)
 {
     return std::isfinite(v);
@@ -434,19 +430,6 @@ void DW530_MainWindow::RegisterDevice()
 
 bool DW530_MainWindow::onDeviceChange(bool arrival, const HidInterfaceInfo& info)
 {
-    qDebug() << "WM_DEVICECHANGE";
-    if (arrival) {
-        qDebug() << "设备插入，dbch_devicetype = " << DEVICE_INTERFACE_NOTICE;
-        qDebug() << "设备插入";
-        updateUsbDeviceList();
-        qDebug().noquote() << QString::asprintf("in %04X %04X\n", info.vendorId, info.productId);
-    } else {
-        qDebug() << "DBT_DEVICEREMOVECOMPLETE";
-        qDebug() << "设备移除";
-        updateUsbDeviceList();
-        qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
-        // The notice names a HID interface: the list is scanned once more.
-        updateUsbDeviceList();
-    }
+    HidPlatform::handleDeviceChange(arrival, info, [this] { updateUsbDeviceList(); });
     return false;
 }

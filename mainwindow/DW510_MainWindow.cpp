@@ -653,16 +653,12 @@ void DW510_MainWindow::RegisterDevice()
 
 void DW510_MainWindow::onDeviceArrived(const HidInterfaceInfo& info)
 {
-    qDebug() << "设备插入";
-    updateUsbDeviceList();
-    qDebug().noquote() << QString::asprintf("in %04X %04X\n", info.vendorId, info.productId);
+    HidPlatform::handleDeviceChange(true, info, [this] { updateUsbDeviceList(); });
 }
 
 void DW510_MainWindow::onDeviceRemoved(const HidInterfaceInfo& info)
 {
-    qDebug() << "设备移除";
-    updateUsbDeviceList();
-    qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
+    HidPlatform::handleDeviceChange(false, info, [this] { updateUsbDeviceList(); });
 }
 
 // The interfaces counted are those the HID transport numbers when it picks

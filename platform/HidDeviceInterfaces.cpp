@@ -1,5 +1,8 @@
 #include "HidDeviceInterfaces.h"
 
+#include <QDebug>
+#include <QString>
+
 int HidPlatform::scanDeviceInterfaces(std::uint16_t vendorId, std::uint16_t productId,
                                       const std::function<bool(HidDeviceCandidate&)>& visit)
 {
@@ -30,4 +33,24 @@ int HidPlatform::scanDeviceInterfaces(std::uint16_t vendorId, std::uint16_t prod
             break;
     }
     return found;
+}
+
+void HidPlatform::handleDeviceChange(bool arrival, const HidInterfaceInfo& info, const std::function<void()>& rescan)
+{
+    // The watcher reports device interfaces only (notice type 5).
+    constexpr int DEVICE_INTERFACE_NOTICE = 5;
+    qDebug() << "WM_DEVICECHANGE";
+    if (arrival) {
+        qDebug() << "设备插入，dbch_devicetype = " << DEVICE_INTERFACE_NOTICE;
+        qDebug() << "设备插入";
+        rescan();
+        qDebug().noquote() << QString::asprintf("in %04X %04X\n", info.vendorId, info.productId);
+    } else {
+        qDebug() << "DBT_DEVICEREMOVECOMPLETE";
+        qDebug() << "设备移除";
+        rescan();
+        qDebug().noquote() << QString::asprintf("out %04X %04X\n", info.vendorId, info.productId);
+        // The notice names a HID interface: the list is scanned once more.
+        rescan();
+    }
 }

@@ -36,4 +36,8 @@ namespace HidPlatform {
 // Returns how many of the device's interfaces were found until then.
 int scanDeviceInterfaces(std::uint16_t vendorId, std::uint16_t productId,
                          const std::function<bool(HidDeviceCandidate&)>& visit);
+
+// What a window does when the watcher reports a HID interface arriving or
+// removed: logs the notice and rescans with `rescan` (twice on a removal).
+void handleDeviceChange(bool arrival, const HidInterfaceInfo& info, const std::function<void()>& rescan);
 }  // namespace HidPlatform

@@ -94,6 +94,24 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.window().usbDeviceCount(), 0, 5000);
     }
 
+    // An arrival notice logs its device type and scans once; a removal notice
+    // scans twice.
+    void deviceNoticesScan()
+    {
+        MainWindowRig rig(SimulatedVT40::VT40B);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window().usbDeviceCount(), 1, 5000);
+        SimulatedVT40 second(SimulatedVT40::VT40);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^设备插入，dbch_devicetype = +5$")));
+        int opens = rig.backend().openCount();
+        second.attach(rig.backend());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window().usbDeviceCount(), 2, 5000);
+        QCOMPARE(rig.backend().openCount() - opens, 2);  // one scan of two devices
+        opens = rig.backend().openCount();
+        second.detach();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window().usbDeviceCount(), 1, 5000);
+        QCOMPARE(rig.backend().openCount() - opens, 2);  // two scans of one device
+    }
+
     // A device that lists but cannot be opened is not counted; the log names
     // the udev rule.
     void unopenableDeviceIsNotCounted()
