@@ -205,13 +205,6 @@ void VirtualDeviceDW510Executor::sendResultInt(int funcId, int value)
 
 namespace {
 
-bool isFileRequest(int funcId)
-{
-    return funcId == FUNC_SAVE_MODE_FILE || funcId == FUNC_LOAD_MODE_FILE
-        || funcId == FUNC_IMPORT_ALL_FILE || funcId == FUNC_EXPORT_ALL_FILE
-        || funcId == FUNC_SAVE_MODE_FILE_2 || funcId == FUNC_LOAD_MODE_FILE_2;
-}
-
 QString requestPath(const SystemData* data)
 {
     const char* path = getPointer<char>(data->data);
@@ -220,48 +213,27 @@ QString requestPath(const SystemData* data)
 
 }  // namespace
 
-// Releases the buffers a file request points to and clears the pointers.
-void VirtualDeviceDW510Executor::releaseFileBuffers(SystemData* data)
-{
-    if (!isFileRequest(data->funcId))
-        return;
-    delete[] getPointer<char>(data->data);
-    putPointer(data->data, nullptr);
-    if (data->funcId == FUNC_SAVE_MODE_FILE || data->funcId == FUNC_SAVE_MODE_FILE_2) {
-        delete[] getPointer<char>(data->data + POINTER_SIZE);
-        putPointer(data->data + POINTER_SIZE, nullptr);
-    }
-}
-
 bool VirtualDeviceDW510Executor::isTransferRunning() const
 {
     return uploadRunning || isExportActive() || isImportActive();
 }
 
-bool VirtualDeviceDW510Executor::mayStartTransfer(const char* what) const
-{
-    switch (transferBlocker()) {
-    case FILE_REFUSED_BUSY:
-        qDebug() << what << ": another file transfer is running, refused";
-        return false;
-    case FILE_REFUSED_NO_DEVICE:
-        qDebug() << what << ": no verified device link, refused";
-        return false;
-    default:
-        return true;
-    }
-}
-
-int VirtualDeviceDW510Executor::transferBlocker() const
+bool VirtualDeviceDW510Executor::mayStartTransfer(int request, const char* what)
 {
     // One transfer at a time: the device answers every piece alike, so a
     // second one would take the first one's answers.
-    if (isTransferRunning())
-        return FILE_REFUSED_BUSY;
+    if (isTransferRunning()) {
+        qDebug() << what << ": another file transfer is running, refused";
+        reportFileRefusal(request, FILE_REFUSED_BUSY);
+        return false;
+    }
     // Without a verified link no piece would ever be answered.
-    if (!isLinkReady())
-        return FILE_REFUSED_NO_DEVICE;
-    return FILE_REFUSED_NONE;
+    if (!isLinkReady()) {
+        qDebug() << what << ": no verified device link, refused";
+        reportFileRefusal(request, FILE_REFUSED_NO_DEVICE);
+        return false;
+    }
+    return true;
 }
 
 void VirtualDeviceDW510Executor::reportFileRefusal(int request, int reason)
@@ -308,8 +280,7 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
     }
     case FUNC_LOAD_MODE_FILE: {
         const QString path = requestPath(data);
-        if (!mayStartTransfer("FUNC_LOAD_MODE_FILE")) {
-            reportFileRefusal(FUNC_LOAD_MODE_FILE, transferBlocker());
+        if (!mayStartTransfer(FUNC_LOAD_MODE_FILE, "FUNC_LOAD_MODE_FILE")) {
             break;  // nothing published, nothing sent
         }
         uploadRunning = false;
@@ -341,8 +312,7 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
         break;
     case FUNC_IMPORT_ALL_FILE: {
         const QString path = requestPath(data);
-        if (!mayStartTransfer("FUNC_IMPORT_ALL_FILE")) {
-            reportFileRefusal(FUNC_IMPORT_ALL_FILE, transferBlocker());
+        if (!mayStartTransfer(FUNC_IMPORT_ALL_FILE, "FUNC_IMPORT_ALL_FILE")) {
             reportImportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
             break;
         }
@@ -353,8 +323,7 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
     }
     case FUNC_EXPORT_ALL_FILE: {
         const QString path = requestPath(data);
-        if (!mayStartTransfer("FUNC_EXPORT_ALL_FILE")) {
-            reportFileRefusal(FUNC_EXPORT_ALL_FILE, transferBlocker());
+        if (!mayStartTransfer(FUNC_EXPORT_ALL_FILE, "FUNC_EXPORT_ALL_FILE")) {
             reportExportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
             break;
         }

@@ -48,10 +48,6 @@ public:
     // Stops the heart-beat and drops the held request; device thread only.
     void stop();
 
-    // Releases the path buffer and mode image a file request points to and
-    // clears the pointers; other requests are left alone.
-    static void releaseFileBuffers(SystemData* data);
-
     // State, for the owner's thread.
     bool isVerified() const { return verified; }
     int model() const { return deviceModel; }
@@ -134,11 +130,9 @@ private:
     void sendImportUnmute();
     void payOwedUnmute();
 
-    // file transfers: whether one may start now (logs why not)
-    bool mayStartTransfer(const char* what) const;
-    // FILE_REFUSED_BUSY or FILE_REFUSED_NO_DEVICE when none may start, else
-    // FILE_REFUSED_NONE.
-    int transferBlocker() const;
+    // file transfers: whether one may start now; when not, logs why and
+    // tells the window (FILE_REFUSED_BUSY or FILE_REFUSED_NO_DEVICE)
+    bool mayStartTransfer(int request, const char* what);
     // Tells the window that a file request was refused or failed, and why.
     void reportFileRefusal(int request, int reason);
     // The same for a file whose check failed; in an archive `preset` names

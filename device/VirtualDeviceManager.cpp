@@ -57,8 +57,7 @@ VirtualDeviceManager::VirtualDeviceManager(QObject* parent)
     connect(this, &VirtualDeviceManager::evt_systemFunc, this, [this](SystemData* data, bool) {
         if (m_executor || !data)
             return;
-        VirtualDeviceDW510Executor::releaseFileBuffers(data);
-        delete data;
+        discardRecord(data);
     }, Qt::DirectConnection);
 
     m_thread->start(QThread::InheritPriority);

@@ -495,4 +495,33 @@ inline SystemData* newFileRequest(int funcId, int category, char* path, char* im
     return d;
 }
 
+// Whether a request carries a path buffer (and, for a save, a mode image).
+inline bool isFileRequest(int funcId)
+{
+    return funcId == FUNC_SAVE_MODE_FILE || funcId == FUNC_LOAD_MODE_FILE || funcId == FUNC_IMPORT_ALL_FILE
+        || funcId == FUNC_EXPORT_ALL_FILE || funcId == FUNC_SAVE_MODE_FILE_2 || funcId == FUNC_LOAD_MODE_FILE_2;
+}
+
+// Releases the path buffer and mode image a file request points to and
+// clears the pointers; other requests are left alone.
+inline void releaseFileBuffers(SystemData* data)
+{
+    if (!data || !isFileRequest(data->funcId))
+        return;
+    delete[] getPointer<char>(data->data);
+    putPointer(data->data, nullptr);
+    if (data->funcId == FUNC_SAVE_MODE_FILE || data->funcId == FUNC_SAVE_MODE_FILE_2) {
+        delete[] getPointer<char>(data->data + POINTER_SIZE);
+        putPointer(data->data + POINTER_SIZE, nullptr);
+    }
+}
+
+// Frees a record or request nobody took, with what it points to.
+inline void discardRecord(RequestData* data) { delete data; }
+inline void discardRecord(SystemData* data)
+{
+    releaseFileBuffers(data);
+    delete data;
+}
+
 Q_DECLARE_METATYPE(SystemRequest*)

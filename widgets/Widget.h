@@ -86,7 +86,7 @@ void handOn(Sender* sender, Signal signal, Record* record, Args... args)
     if (signalHeard(sender, QMetaMethod::fromSignal(signal)))
         emit (sender->*signal)(record, args...);
     else
-        delete record;
+        discardRecord(record);
 }
 
 // A plain widget class with nothing of its own.
