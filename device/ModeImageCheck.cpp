@@ -137,7 +137,7 @@ void checkFilter(Checker& c, int offset, int freqField, int slopeField, int fami
     c.byteIn(offset + ModeRecord::FILTER_FAMILY, familyField, 0, FAMILY_MAX);
 }
 
-void checkChannelRecord(Checker& c, int channel, bool reservedZero)
+void checkChannelRecord(Checker& c, int channel, bool fromFile)
 {
     using namespace ModeRecord;
     c.at(channel, 0);
@@ -145,7 +145,7 @@ void checkChannelRecord(Checker& c, int channel, bool reservedZero)
     c.oneOf(MUTE, MODE_FIELD_MUTE, SWITCH_VALUES);
     c.oneOf(PHASE, MODE_FIELD_PHASE, SWITCH_VALUES);
     c.number(LEVEL, MODE_FIELD_LEVEL, LEVEL_MIN_DB, LEVEL_MAX_DB);
-    c.number(DELAY, MODE_FIELD_DELAY, DELAY_LOWEST_MS, DELAY_HIGHEST_MS);
+    c.number(DELAY, MODE_FIELD_DELAY, DELAY_LOWEST_MS, fromFile ? DELAY_HIGHEST_MS : DELAY_STORED_HIGHEST_MS);
     checkFilter(c, HPF, MODE_FIELD_HPF_FREQ, MODE_FIELD_HPF_SLOPE, MODE_FIELD_HPF_FAMILY);
     checkFilter(c, LPF, MODE_FIELD_LPF_FREQ, MODE_FIELD_LPF_SLOPE, MODE_FIELD_LPF_FAMILY);
     c.oneOf(PASS_THROUGH, MODE_FIELD_PASS_THROUGH, SWITCH_VALUES);
@@ -161,7 +161,7 @@ void checkChannelRecord(Checker& c, int channel, bool reservedZero)
         c.number(e + BAND_Q, MODE_FIELD_BAND_Q, BAND_Q_MIN, BAND_Q_MAX);
     }
     c.at(channel, 0);
-    if (reservedZero)
+    if (fromFile)
         c.zero(USED, MODE_CHANNEL_RECORD_SIZE, MODE_FIELD_RESERVED);
 }
 
@@ -195,18 +195,18 @@ ModeImageFault sizeOrMagic(const std::uint8_t* image, int size, int expected, in
 
 ModeImageFault checkModeImage(const std::uint8_t* image, int size, ModeImageSource source)
 {
-    const bool reservedZero = source == ModeImageSource::File;
+    const bool fromFile = source == ModeImageSource::File;
     ModeImageFault fault = sizeOrMagic(image, size, MODE_IMAGE_SIZE, MODE_FILE_MAGIC_COMPARED);
     if (!fault.ok())
         return fault;
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
         Checker c(image, modeChannelOffset(ch));
-        checkChannelRecord(c, ch, reservedZero);
+        checkChannelRecord(c, ch, fromFile);
         if (c.failed())
             return c.fault;
     }
     Checker c(image, 0);
-    if (reservedZero)
+    if (fromFile)
         c.zero(IMAGE_GAP, MODE_TONE_TAIL_OFFSET, MODE_FIELD_RESERVED);
     if (c.failed())
         return c.fault;
@@ -214,7 +214,7 @@ ModeImageFault checkModeImage(const std::uint8_t* image, int size, ModeImageSour
     checkToneTail(tone);
     if (tone.failed())
         return tone.fault;
-    if (reservedZero)
+    if (fromFile)
         c.zero(IMAGE_TAIL_END, MODE_IMAGE_SIZE, MODE_FIELD_RESERVED);
     return c.fault;
 }
@@ -232,7 +232,7 @@ ModeImageFault checkModeImage2(const std::uint8_t* image, int size)
         c.oneOf(ModeRecord2::MUTE, MODE_FIELD_MUTE, SWITCH_VALUES);
         c.oneOf(ModeRecord2::PHASE, MODE_FIELD_PHASE, SWITCH_VALUES);
         c.number(ModeRecord2::LEVEL, MODE_FIELD_LEVEL, LEVEL_MIN_DB, LEVEL_MAX_DB);
-        c.number(ModeRecord2::DELAY, MODE_FIELD_DELAY, DELAY_LOWEST_MS, DELAY_HIGHEST_MS);
+        c.number(ModeRecord2::DELAY, MODE_FIELD_DELAY, DELAY_LOWEST_MS, DELAY_STORED_HIGHEST_MS);
         checkFilter(c, ModeRecord2::HPF_FREQ, MODE_FIELD_HPF_FREQ, MODE_FIELD_HPF_SLOPE, MODE_FIELD_HPF_FAMILY);
         checkFilter(c, ModeRecord2::LPF_FREQ, MODE_FIELD_LPF_FREQ, MODE_FIELD_LPF_SLOPE, MODE_FIELD_LPF_FAMILY);
         c.oneOf(ModeRecord2::BYPASS, MODE_FIELD_PASS_THROUGH, SWITCH_VALUES);

@@ -17,10 +17,12 @@ namespace ModeLimits {
 // Channel strip level, dB.
 constexpr float LEVEL_MIN_DB = -60.0f;
 constexpr float LEVEL_MAX_DB = 0.0f;
-// Delay, ms: the editors stop at 10 ms, which the centimetre entry sends as
-// its 0.023 ms step above 10 (435 steps).
+// Delay, ms: every delay sent stops at 10 ms, and a file keeps it to 0.1 ms.
+// A preset the device stored, or the alternate window's file, may hold the
+// editors' top step of 0.023 ms above 10 (435 steps), once sent as it was.
 constexpr float DELAY_LOWEST_MS = 0.0f;
-constexpr float DELAY_HIGHEST_MS = 10.005f;
+constexpr float DELAY_HIGHEST_MS = 10.0f;
+constexpr float DELAY_STORED_HIGHEST_MS = 10.005f;
 // Crossover corner, Hz, either filter: the editors take 19.6..20600, the
 // function-mode presets write 19.5 and 20601 (shown as OFF), and each editor
 // may then be held at the other's preset value.
@@ -74,8 +76,10 @@ struct ModeImageFault {
 };
 
 // Where an image came from. The window writes zero into the bytes no control
-// sets; a preset the device stored itself may hold its own there, and an
-// archive the device exported must import again, so those are not read.
+// sets and delays to 0.1 ms; a preset the device stored itself may hold its
+// own bytes there and an older delay step, and an archive the device
+// exported must import again, so those bytes are not read and the delay may
+// reach DELAY_STORED_HIGHEST_MS.
 enum class ModeImageSource { File, DevicePreset };
 
 // A 4199-byte mode image of the main window (also one preset of an archive).

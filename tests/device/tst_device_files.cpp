@@ -352,6 +352,7 @@ void TestDeviceFiles::loadRefusesValues_data()
     QTest::newRow("level just above 0 dB") << c1 + LEVEL << f(0.01f) << int(MODE_FIELD_LEVEL) << 1 << 0;
     QTest::newRow("delay +Inf") << c7 + DELAY << f(inf) << int(MODE_FIELD_DELAY) << 7 << 0;
     QTest::newRow("delay 10.01 ms") << c1 + DELAY << f(10.01f) << int(MODE_FIELD_DELAY) << 1 << 0;
+    QTest::newRow("delay 10.005 ms in a file") << c1 + DELAY << f(10.005f) << int(MODE_FIELD_DELAY) << 1 << 0;
     QTest::newRow("delay negative") << c1 + DELAY << f(-0.5f) << int(MODE_FIELD_DELAY) << 1 << 0;
     QTest::newRow("mute 7") << c4 + MUTE << b(7) << int(MODE_FIELD_MUTE) << 4 << 0;
     QTest::newRow("phase 2") << c1 + PHASE << b(2) << int(MODE_FIELD_PHASE) << 1 << 0;
@@ -606,6 +607,9 @@ void TestDeviceFiles::importSendsArchive()
     m_presets[2][modeChannelOffset(3) + 500] = '\x5A';
     m_presets[2][3700] = '\x01';
     m_presets[2][MODE_IMAGE_SIZE - 1] = '\x02';
+    // ... and a delay at the editors' top step, as the device took it once.
+    const float stored = ModeLimits::DELAY_STORED_HIGHEST_MS;
+    m_presets[2].replace(modeChannelOffset(2) + ModeRecord::DELAY, 4, reinterpret_cast<const char*>(&stored), 4);
     QVERIFY(!checkModeImage(reinterpret_cast<const std::uint8_t*>(m_presets[2].constData()), MODE_IMAGE_SIZE).ok());
     QByteArray file(ARCHIVE_HEADER_SIZE, '\x7E');
     for (const QByteArray& p : m_presets)

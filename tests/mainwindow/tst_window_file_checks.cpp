@@ -512,9 +512,10 @@ private slots:
             QCOMPARE(page->pass()->highFamily()->count(), FAMILY_MAX + 1);
         }
         // The delays the editors can send, at most one step above 10 ms.
-        QCOMPARE(WidgetCar::roundToStep(::DELAY_MAX_MS), DELAY_HIGHEST_MS);
-        QVERIFY(WidgetCar::cmToMs(DELAY_MAX_CM) <= DELAY_HIGHEST_MS);
-        QVERIFY(WidgetCar::inchToMs(DELAY_MAX_INCH) <= DELAY_HIGHEST_MS);
+        QCOMPARE(::DELAY_MAX_MS, DELAY_HIGHEST_MS);
+        QCOMPARE(WidgetCar::roundToStep(::DELAY_MAX_MS), DELAY_STORED_HIGHEST_MS);
+        QVERIFY(WidgetCar::cmToMs(DELAY_MAX_CM) <= DELAY_STORED_HIGHEST_MS);
+        QVERIFY(WidgetCar::inchToMs(DELAY_MAX_INCH) <= DELAY_STORED_HIGHEST_MS);
         QCOMPARE(DialogRouteSetting::INPUT_COUNT, ROUTE_INPUT_COUNT);
 
         // Slope buttons and families as the crossover records carry them.
