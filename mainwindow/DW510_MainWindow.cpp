@@ -584,16 +584,6 @@ ModeImagePanels DW510_MainWindow::modeImagePanels() const
     return {m_title, m_bottom->m_channel, m_bottom->m_car, m_pages};
 }
 
-int DW510_MainWindow::fillChannelRecord(int ch, std::uint8_t passThrough, std::uint8_t* out)
-{
-    return ModeImage::fillChannelRecord(modeImagePanels(), ch, passThrough, out);
-}
-
-void DW510_MainWindow::fillToneRecord(std::uint8_t* out)
-{
-    ModeImage::fillToneRecord(*m_title, out);
-}
-
 std::uint8_t* DW510_MainWindow::buildModeImage()
 {
     return ModeImage::build(modeImagePanels());

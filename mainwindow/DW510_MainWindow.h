@@ -39,10 +39,8 @@ public:
     void showProgress(const QString& title);
     void setProgress(int value);
 
-    // Mode image parts, filled from what the panels show (ModeImage.h).
-    int fillChannelRecord(int ch, std::uint8_t passThrough, std::uint8_t* out);
-    void fillToneRecord(std::uint8_t* out);
-    // A whole 4199-byte mode image (the caller owns it, delete[]).
+    // A whole 4199-byte mode image of what the panels show (ModeImage.h;
+    // the caller owns it, delete[]).
     std::uint8_t* buildModeImage();
 
     // Device presence.

@@ -26,7 +26,7 @@ int HidPlatform::scanDeviceInterfaces(std::uint16_t vendorId, std::uint16_t prod
                 candidate.device.reset();
             } else {
                 candidate.result = HID_CANDIDATE_DEVICE;
-                candidate.number = found++;
+                ++found;
             }
         }
         if (visit && !visit(candidate))

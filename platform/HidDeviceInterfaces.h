@@ -24,7 +24,6 @@ struct HidDeviceCandidate {
     HidInterfaceInfo info;  // as listed
     HidCandidateResult result = HID_CANDIDATE_NOT_OPENED;
     int openError = 0;      // HidPlatform::lastOpenError() of a failed open
-    int number = -1;        // 0, 1, ... among the device's interfaces; -1 when not one
     // The open interface of a device candidate. The visitor may take it;
     // otherwise it is closed when the visitor returns.
     std::unique_ptr<HidDevice> device;

@@ -17,12 +17,6 @@ constexpr int deviceBlockIndex(int block)
                                                       : -1;
 }
 
-// Block number at index 0..11.
-constexpr int deviceBlockAt(int index)
-{
-    return index <= OUTPUT_CHANNEL_COUNT ? index : 0x20 + (index - OUTPUT_CHANNEL_COUNT - 1);
-}
-
 constexpr int deviceBlockBit(int block)
 {
     return deviceBlockIndex(block) < 0 ? 0 : 1 << deviceBlockIndex(block);
