@@ -143,6 +143,12 @@ void SimulatedVT40::setReturnAfterUpgrade(bool back)
     m_returnAfterUpgrade = back;
 }
 
+void SimulatedVT40::setRestartFault(RestartFault fault)
+{
+    QMutexLocker lock(&m_mutex);
+    m_restartFault = fault;
+}
+
 int SimulatedVT40::bootloaderRequests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -314,11 +320,16 @@ bool SimulatedVT40::featureReport(const std::uint8_t* data, int length)
     if (!data || length < 1 || data[0] != 0)
         return false;
     if (length >= 2 && data[1] == 0x55) {
+        RestartFault fault;
         {
             QMutexLocker lock(&m_mutex);
             ++m_bootloaderRequests;
+            fault = m_restartFault;
         }
-        switchToBootloader();
+        if (fault == RestartFault::Refused)
+            return false;
+        if (fault == RestartFault::None)
+            switchToBootloader();
     }
     return true;
 }

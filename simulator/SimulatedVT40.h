@@ -85,7 +85,13 @@ public:
     // inside the request. A delay needs an event loop in this object's thread.
     void setBootloaderDelay(int ms);
     void setReturnAfterUpgrade(bool back);
+    // Enter-bootloader requests that arrived, carried out or not.
     int bootloaderRequests() const;
+    // How the device meets an enter-bootloader request: it restarts, it
+    // fails the feature report (and stays), or it takes the report and
+    // stays.
+    enum class RestartFault { None, Refused, Ignored };
+    void setRestartFault(RestartFault fault);
 
     // --- SimulatedHidEndpoint
     HidInterfaceInfo endpointInfo() const override;
@@ -160,6 +166,7 @@ private:
     int m_bootloaderDelay = 0;
     bool m_returnAfterUpgrade = true;
     int m_bootloaderRequests = 0;
+    RestartFault m_restartFault = RestartFault::None;
 
     QList<Request> m_requests;
     int m_requestCount = 0;

@@ -821,6 +821,36 @@ private slots:
         QCOMPARE(arrived.at(1).at(0).value<HidInterfaceInfo>().usage, std::uint16_t(1));
     }
 
+    // A device that fails the enter-bootloader request, or takes it and does
+    // not restart, stays the application and keeps answering.
+    void restartFaults_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("refused") << int(SimulatedVT40::RestartFault::Refused) << false;
+        QTest::newRow("ignored") << int(SimulatedVT40::RestartFault::Ignored) << true;
+    }
+
+    void restartFaults()
+    {
+        QFETCH(int, fault);
+        QFETCH(bool, taken);
+        m_device->setRestartFault(SimulatedVT40::RestartFault(fault));
+        const std::uint8_t enter[2] = {0x00, 0x55};
+        QCOMPARE(m_host->device()->setFeatureReport(enter, 2), taken);
+        QCOMPARE(m_device->bootloaderRequests(), 1);
+        QVERIFY(!m_device->inBootloader());
+        QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
+        QCOMPARE(m_backend->enumerate().size(), 1);
+        QCOMPARE(m_backend->enumerate().at(0).usage, std::uint16_t(1));
+
+        // Cleared, the next request restarts it.
+        m_device->setRestartFault(SimulatedVT40::RestartFault::None);
+        QVERIFY(m_host->device()->setFeatureReport(enter, 2));
+        QVERIFY(m_device->inBootloader());
+        m_device->leaveBootloader();
+    }
+
     void bootloaderDelayAndStay()
     {
         m_device->setBootloaderDelay(50);
