@@ -350,6 +350,11 @@ void DW510_MainWindow::on_updateUi(RequestData* data)
         break;
     }
     case System_Status: {
+        // The link answers after the upgrade ended (the device did not
+        // restart, or is back): a later loss is its own.
+        const UIGlobalConfig* ui = UIGlobalConfig::instance();
+        if (m_connected && !ui->isUpgrading())
+            m_restartsAtLink = ui->deviceRestarts();
         const float level = floatAt(data->data + 3);
         if (usable(level, "System_Status"))
             m_bottom->m_mainValume->setLevel(level);
@@ -463,14 +468,14 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
         UIGlobalConfig* ui = UIGlobalConfig::instance();
         if (result == CONNECT_RESULT_OK) {
             m_connected = true;
-            m_upgradesAtLink = ui->upgradesBegun();
+            m_restartsAtLink = ui->deviceRestarts();
             m_bottom->m_connect->setConnectStatus(true);
         } else if (result == CONNECT_RESULT_TIMEOUT || result == CONNECT_RESULT_NO_DEVICE
                    || result == CONNECT_RESULT_VERSION_MISMATCH) {
             // A link that an upgrade cut (the device restarted into its
             // bootloader) is shown as lost but not reported as an error, also
             // when its loss is noticed after the upgrade's last notice.
-            const bool cutByUpgrade = m_connected && ui->upgradesBegun() != m_upgradesAtLink;
+            const bool cutByUpgrade = m_connected && ui->deviceRestarts() != m_restartsAtLink;
             m_connected = false;
             m_bottom->m_connect->setConnectStatus(false);
             if (m_transferRunning)

@@ -120,7 +120,7 @@ private:
     // general failure text when the failure arrives.
     QString m_transferFailureText;
     bool m_connected = false;
-    int m_upgradesAtLink = 0;  // UIGlobalConfig::upgradesBegun() when the link was made
+    int m_restartsAtLink = 0;  // UIGlobalConfig::deviceRestarts() when the link was last known alive
     QString m_identity;
     int m_unknownBlocks = 0;
     Label* m_readOutNotice = nullptr;

@@ -77,6 +77,9 @@ DialogUpgrade::DialogUpgrade(QWidget* parent) : Dialog(parent)
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     initTitleBar(this, 0, 0, 350, 140, styleDialog, true);
 
+    m_arrivalTimer.setSingleShot(true);
+    connect(&m_arrivalTimer, &QTimer::timeout, this, &DialogUpgrade::onArrivalTimeout);
+
     m_hid.setIdleHandler([this] { keepWindowAlive(); });
     registerDevice();
 }
@@ -153,18 +156,30 @@ void DialogUpgrade::onDeviceChange(bool arrival, const HidInterfaceInfo& info)
 
 // From the restart request (or the click that finds the bootloader) to the
 // transfer's last notice, the upgrading flag holds back the window's
-// connection errors: the device's restart cuts its link on purpose.
+// connection errors: the device's restart cuts its link on purpose. A
+// bootloader that does not come within the limit ends the wait.
 void DialogUpgrade::arm()
 {
     m_armed = true;
     m_holdsUpgrading = true;
     UIGlobalConfig::instance()->setUpgrading(true);
+    m_arrivalTimer.start(m_arrivalTimeout);
 }
 
 void DialogUpgrade::disarm()
 {
     m_armed = false;
+    m_arrivalTimer.stop();
     releaseUpgrading();
+}
+
+void DialogUpgrade::onArrivalTimeout()
+{
+    if (!m_armed || m_transferring)
+        return;
+    qDebug() << "bootloader did not arrive";
+    disarm();
+    showNotice(tr("设备未进入升级模式!"));
 }
 
 void DialogUpgrade::releaseUpgrading()
@@ -206,9 +221,8 @@ void DialogUpgrade::on_pushbuttonUpgradeClick()
         return;
     }
     HidBackend* backend = HidPlatform::backend();
-    if (!backend)
-        return;
-    const QList<HidInterfaceInfo> interfaces = backend->enumerate();
+    const QList<HidInterfaceInfo> interfaces = backend ? backend->enumerate() : QList<HidInterfaceInfo>();
+    bool refused = false;  // a running device did not take the restart request
     for (const HidInterfaceInfo& info : interfaces) {
         qDebug("UsagePage:%04X %04X", info.usagePage, info.usage);
         if (info.usagePage != UpgradeHidDevice::kUsagePage)
@@ -218,18 +232,44 @@ void DialogUpgrade::on_pushbuttonUpgradeClick()
             // with a vendor-defined interface of the same usage.
             if (info.vendorId != HID_VENDOR_ID || info.productId != HID_PRODUCT_ID)
                 continue;
-            std::unique_ptr<HidDevice> handle = backend->open(info.path, HID_ACCESS_QUERY);
-            if (!handle)
-                continue;
-            const std::uint8_t request[2] = {0x00, 0x55};
-            handle->setFeatureReport(request, sizeof request);
-            arm();
+            if (askToRestart(backend, info))
+                arm();
+            else
+                refused = true;
         } else if (info.usage == UpgradeHidDevice::kBootloaderUsage) {
             arm();
             startTransfer();
-            break;
+            return;
         }
     }
+    if (m_armed)
+        return;
+    if (refused) {
+        qDebug() << "upgrade refused: the device did not take the restart request";
+        showNotice(tr("设备拒绝升级请求!"));
+    } else {
+        qDebug() << "upgrade refused: no device found";
+        showNotice(tr("未找到设备!"));
+    }
+}
+
+// Asks the running device to restart into its bootloader. A request it took
+// is counted: the window then takes the loss of an older link for the
+// restart's doing.
+bool DialogUpgrade::askToRestart(HidBackend* backend, const HidInterfaceInfo& info)
+{
+    std::unique_ptr<HidDevice> handle = backend->open(info.path, HID_ACCESS_QUERY);
+    if (!handle) {
+        qDebug() << "restart request: the device cannot be opened";
+        return false;
+    }
+    const std::uint8_t request[2] = {0x00, 0x55};
+    if (!handle->setFeatureReport(request, sizeof request)) {
+        qDebug() << "restart request not taken";
+        return false;
+    }
+    UIGlobalConfig::instance()->noteDeviceRestart();
+    return true;
 }
 
 void DialogUpgrade::done(int result)
@@ -290,6 +330,7 @@ void DialogUpgrade::runTransfer()
     if (m_transferring)
         return;
     m_transferring = true;
+    m_arrivalTimer.stop();
     m_broken = false;
     m_failedBlocks = 0;
     m_paintClock.start();

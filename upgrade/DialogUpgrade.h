@@ -3,8 +3,9 @@
 // restart into its bootloader, and the bootloader's arrival (or its presence
 // at the click) starts the transfer, which runs on the GUI thread and keeps
 // the window painted while it goes. Every end is told in a notice: an image
-// refused before the device is asked to restart, a bootloader that cannot be
-// opened, each phase's success or failure.
+// refused before the device is asked to restart, no device found, a device
+// that refuses to restart or whose bootloader does not come in time, a
+// bootloader that cannot be opened, each phase's success or failure.
 //
 // An opener only constructs the dialog and runs exec(): the cancel button
 // and the close button reject it, and 0 is the only result.
@@ -21,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -67,6 +69,12 @@ public:
     void setHeaderTimeout(int ms) { m_headerTimeout = ms; }
     int headerTimeout() const { return m_headerTimeout; }
 
+    // How long the bootloader may take to arrive after the device took the
+    // request to restart into it.
+    static constexpr int kBootloaderArrivalTimeout = 20000;  // ms
+    void setArrivalTimeout(int ms) { m_arrivalTimeout = ms; }
+    int arrivalTimeout() const { return m_arrivalTimeout; }
+
     bool isArmed() const { return m_armed; }
     bool isTransferring() const { return m_transferring; }
     int loadedLength() const { return m_image.length(); }
@@ -96,8 +104,10 @@ private:
     void finishTransfer(TransferResult result);
     int showNotice(const QString& text);
     QString refusalText() const;
+    bool askToRestart(HidBackend* backend, const HidInterfaceInfo& info);
     void arm();
     void disarm();
+    void onArrivalTimeout();
     void releaseUpgrading();
     void keepWindowAlive();
     void paintProgress(bool onChange);
@@ -117,6 +127,8 @@ private:
     FirmwareImage m_image;
     FirmwareImage::LoadResult m_loadResult = FirmwareImage::LOAD_OK;  // of the last choice
     int m_headerTimeout = kHeaderAnswerTimeout;
+    int m_arrivalTimeout = kBootloaderArrivalTimeout;
+    QTimer m_arrivalTimer;  // runs while armed and no transfer has begun
     HidDeviceWatcher* m_watcher = nullptr;
 
     bool m_transferring = false;

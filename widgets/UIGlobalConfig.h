@@ -25,16 +25,12 @@ class UIGlobalConfig : public QObject {
 public:
     static UIGlobalConfig* instance();
 
-    void setUpgrading(bool flag)
-    {
-        if (flag && !upgrading)
-            ++m_upgradesBegun;
-        upgrading = flag;
-    }
+    void setUpgrading(bool flag) { upgrading = flag; }
     bool isUpgrading() const { return upgrading; }
-    // Upgrades begun so far: a link made before the last one began was cut by
-    // the device's restart into its bootloader.
-    int upgradesBegun() const { return m_upgradesBegun; }
+    // Restarts into the bootloader that an upgrade asked for and the device
+    // took: a link made before the last one was cut by it.
+    void noteDeviceRestart() { ++m_deviceRestarts; }
+    int deviceRestarts() const { return m_deviceRestarts; }
     void setLinkWholeIndex(int index) { m_linkWholeIndex = index; }
     int linkWholeIndex() const { return m_linkWholeIndex; }
     void setUiReady(bool flag) { uiReady = flag; }
@@ -86,5 +82,5 @@ private:
     FocusList focusParts[3];
     // The main window sets the real model before any panel reads it.
     int m_deviceModel = DEVICE_MODEL_VT40B;
-    int m_upgradesBegun = 0;
+    int m_deviceRestarts = 0;
 };

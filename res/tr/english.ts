@@ -238,6 +238,18 @@
         <translation>Cannot open the device for upgrading!</translation>
     </message>
     <message>
+        <source>未找到设备!</source>
+        <translation>No device found!</translation>
+    </message>
+    <message>
+        <source>设备拒绝升级请求!</source>
+        <translation>The device refused the upgrade!</translation>
+    </message>
+    <message>
+        <source>设备未进入升级模式!</source>
+        <translation>The device did not enter upgrade mode!</translation>
+    </message>
+    <message>
         <source>  提示</source>
         <translation>  Tips</translation>
     </message>

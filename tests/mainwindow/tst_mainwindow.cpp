@@ -229,31 +229,50 @@ private slots:
     // A link that an upgrade cut (the device restarted into its bootloader)
     // shows as lost without a notice, also when its loss comes after the
     // upgrade ended; a link lost otherwise, or a connect attempt failing
-    // after an upgrade, still brings the notice.
+    // after an upgrade, still brings the notice. An upgrade that did not
+    // restart the device, or after which the link still answered, hides
+    // nothing.
     void linkCutByAnUpgrade_data()
     {
         QTest::addColumn<bool>("linked");
-        QTest::addColumn<bool>("upgradeBetween");
+        QTest::addColumn<QString>("upgrade");  // "none", "restart", "no restart"
+        QTest::addColumn<QString>("answer");   // status answer: "none", "during", "after" the upgrade
         QTest::addColumn<bool>("notice");
-        QTest::newRow("link cut by an upgrade") << true << true << false;
-        QTest::newRow("link lost on its own") << true << false << true;
-        QTest::newRow("connect attempt after an upgrade") << false << true << true;
+        QTest::newRow("link cut by an upgrade") << true << "restart" << "none" << false;
+        QTest::newRow("link lost on its own") << true << "none" << "none" << true;
+        QTest::newRow("connect attempt after an upgrade") << false << "restart" << "none" << true;
+        QTest::newRow("upgrade without a restart") << true << "no restart" << "none" << true;
+        QTest::newRow("link answered while the upgrade ran") << true << "restart" << "during" << false;
+        QTest::newRow("link answered after the upgrade") << true << "restart" << "after" << true;
+        QTest::newRow("link answered before a lost link") << true << "none" << "after" << true;
     }
     void linkCutByAnUpgrade()
     {
         QFETCH(bool, linked);
-        QFETCH(bool, upgradeBetween);
+        QFETCH(QString, upgrade);
+        QFETCH(QString, answer);
         QFETCH(bool, notice);
         MainWindowRig rig(SimulatedVT40::VT40B, false);
         DW510_MainWindow& w = rig.window();
         UIGlobalConfig* ui = UIGlobalConfig::instance();
+        auto statusAnswer = [&w] {
+            RequestData* status = newRequest(DATA_TYPE_NONE, System_Status, CMD_READ);
+            status->valueKind = DATA_TYPE_STATUS;
+            w.on_updateUi(status);
+        };
         if (linked)
             w.on_systemResult(result(FUNC_CONNECT, CONNECT_RESULT_OK));
         QCOMPARE(w.isDeviceConnected(), linked);
-        if (upgradeBetween) {
+        if (upgrade != QLatin1String("none")) {
             ui->setUpgrading(true);
+            if (upgrade == QLatin1String("restart"))
+                ui->noteDeviceRestart();
+            if (answer == QLatin1String("during"))
+                statusAnswer();
             ui->setUpgrading(false);
         }
+        if (answer == QLatin1String("after"))
+            statusAnswer();
         {
             ModalCloser closer(notice ? 5000 : 300);
             w.on_systemResult(result(FUNC_CONNECT, CONNECT_RESULT_TIMEOUT));

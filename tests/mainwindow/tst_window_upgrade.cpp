@@ -3,7 +3,9 @@
 // restart into its bootloader cuts the window's link; whenever the window
 // notices (while the bootloader erases before it answers, while a phase's
 // notice is open, or after the last one), the user sees the upgrade's own
-// notices and no other box, and the window shows the link as lost.
+// notices and no other box, and the window shows the link as lost. An
+// upgrade that never restarted the device hides nothing: a link lost later
+// is reported.
 #include <QAction>
 #include <QDir>
 #include <QPointer>
@@ -124,6 +126,22 @@ private slots:
     {
         m_mayClose = nullptr;
         m_rig->device().bootloader().setHeaderAnswerDelay(-1);
+        m_rig->device().setRestartFault(SimulatedVT40::RestartFault::None);
+    }
+
+    // Writes a small firmware file and has the file dialog answer with it.
+    QString offerFirmware(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(firmwareFile(bytesOf(4096, 5), bytesOf(100, 6)));
+        file.close();
+        FileDialogs::setAnswerer([path](FileDialogs::Mode, const QString&, const QString&, const QString&) {
+            return path;
+        });
+        return path;
     }
 
     void upgradeCutsTheLinkWithoutAnErrorBox_data()
@@ -211,6 +229,82 @@ private slots:
         QVERIFY(!m_rig->window().isDeviceConnected());
         QCOMPARE(connectButton->status(), int(CONNECT_STATUS_DISCONNECT));
         QTRY_VERIFY(!device.inBootloader());
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // The device refuses to restart, or takes the request and stays: the
+    // dialog says so, the window keeps its link, and when the cable is
+    // pulled afterwards the user is told the link is lost.
+    void upgradeWithoutRestartHidesNoLaterLoss_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("restart refused") << int(SimulatedVT40::RestartFault::Refused)
+                                         << QStringLiteral("设备拒绝升级请求!");
+        QTest::newRow("restart ignored") << int(SimulatedVT40::RestartFault::Ignored)
+                                         << QStringLiteral("设备未进入升级模式!");
+    }
+
+    void upgradeWithoutRestartHidesNoLaterLoss()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, notice);
+        auto* connectButton = m_rig->find<PushButtonConnect>(QStringLiteral("pushButtonConnect"));
+        QVERIFY(connectButton);
+        if (!m_rig->window().isDeviceConnected()) {
+            QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), 10000);
+            QVERIFY(m_rig->connectDevice());
+        }
+        m_boxes.clear();
+        m_upgradingAtBox.clear();
+        m_lastBox = nullptr;
+        SimulatedVT40& device = m_rig->device();
+        device.setRestartFault(SimulatedVT40::RestartFault(fault));
+        const int requestsBefore = device.bootloaderRequests();
+        QVERIFY(!offerFirmware(QStringLiteral("stays.fw")).isEmpty());
+
+        bool armedAfterClick = false;
+        bool stillUpgrading = true;
+        whenModal([&](QDialog* dialog) {
+            auto* upgrade = qobject_cast<DialogUpgrade*>(dialog);
+            QVERIFY(upgrade);
+            upgrade->setArrivalTimeout(1000);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonFileChoose")),
+                              Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonUpgrade")),
+                              Qt::LeftButton);
+            armedAfterClick = upgrade->isArmed();
+            QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 30000);
+            stillUpgrading = UIGlobalConfig::instance()->isUpgrading() || upgrade->isArmed();
+            // The link answers after the upgrade gave up.
+            const int answers = m_rig->traffic().updates.value(System_Status);
+            QTRY_VERIFY_WITH_TIMEOUT(m_rig->traffic().updates.value(System_Status) > answers, 30000);
+            MainWindowRig::settle();
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
+        });
+        m_rig->window().title()->findChild<QAction*>(QStringLiteral("actionFirmwareUpgrade"))->trigger();
+        MainWindowRig::settle();
+
+        QCOMPARE(device.bootloaderRequests(), requestsBefore + 1);
+        QVERIFY(!device.inBootloader());
+        QCOMPARE(armedAfterClick, fault == int(SimulatedVT40::RestartFault::Ignored));
+        QVERIFY(!stillUpgrading);
+        QCOMPARE(m_boxes, QStringList{notice});
+        QVERIFY(m_rig->window().isDeviceConnected());
+
+        // The cable is pulled.
+        device.detach();
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 2, 30000);
+        const QStringList lost{QStringLiteral("连接超时!"), QStringLiteral("连接设备失败!")};
+        QVERIFY2(lost.contains(m_boxes.at(1)), qPrintable(m_boxes.join(QLatin1Char('|'))));
+        QCOMPARE(m_upgradingAtBox, (QList<bool>{false, false}));
+        QTRY_VERIFY(!m_rig->window().isDeviceConnected());
+        QCOMPARE(connectButton->status(), int(CONNECT_STATUS_DISCONNECT));
+
+        // Plugged in again for what follows.
+        device.setRestartFault(SimulatedVT40::RestartFault::None);
+        device.attach(m_rig->backend());
+        QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), 10000);
         QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     }
 };

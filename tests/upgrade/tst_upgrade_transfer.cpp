@@ -38,6 +38,9 @@ const QString kInvalid = QStringLiteral("固件文件无效!");
 const QString kUnreadable = QStringLiteral("无法读取固件文件!");
 const QString kTooLarge = QStringLiteral("固件文件超过8MB!");
 const QString kNoBootloader = QStringLiteral("无法打开升级设备!");
+const QString kNoDevice = QStringLiteral("未找到设备!");
+const QString kRestartRefused = QStringLiteral("设备拒绝升级请求!");
+const QString kNoUpgradeMode = QStringLiteral("设备未进入升级模式!");
 
 // What a notice said and what held while it was open.
 struct Notice {
@@ -63,6 +66,11 @@ QString messageOf(DialogReset* notice)
 bool upgrading()
 {
     return UIGlobalConfig::instance()->isUpgrading();
+}
+
+int restarts()
+{
+    return UIGlobalConfig::instance()->deviceRestarts();
 }
 
 bool loggedStartingWith(const QString& prefix)
@@ -104,6 +112,10 @@ private slots:
     void failedLoadSendsNothing();
     void cancelledChoiceForgetsThePath();
     void bootloaderAlreadyPresent();
+    void restartNotTaken_data();
+    void restartNotTaken();
+    void bootloaderDoesNotArrive_data();
+    void bootloaderDoesNotArrive();
     void foreignDevices();
     void closingClearsTheFlags();
     void closeDuringTransferWaitsForItsEnd();
@@ -279,10 +291,12 @@ void TestUpgradeTransfer::codeAndConstantsEndToEnd()
     choose(writeImage(QStringLiteral("full.fw"), image));
     QCOMPARE(m_dialog->loadedLength(), image.size());
     QCOMPARE(m_dialog->findChild<LineEdit*>(QStringLiteral("lineEditPath"))->text(), m_dir.filePath("full.fw"));
+    const int restartsBefore = restarts();
     clickUpgrade();
 
     // Asked once to restart; the transfer waits for the bootloader's arrival.
     QCOMPARE(m_vt40->bootloaderRequests(), 1);
+    QCOMPARE(restarts(), restartsBefore + 1);
     QVERIFY(m_dialog->isArmed());
     QVERIFY(upgrading());
     QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
@@ -762,7 +776,9 @@ void TestUpgradeTransfer::bootloaderAlreadyPresent()
     QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
     const QByteArray code = codeImage(kBootArea + 2 * 4096, 141);
     choose(writeImage(QStringLiteral("present.fw"), file({codePackage(code)})));
+    const int restartsBefore = restarts();
     clickUpgrade();
+    QCOMPARE(restarts(), restartsBefore);  // this upgrade cut no link
     // The transfer ran inside the click, with the upgrade button off.
     QCOMPARE(finished.size(), 1);
     QVERIFY(waitForResult(finished, DialogUpgrade::TRANSFER_SUCCEEDED));
@@ -771,6 +787,96 @@ void TestUpgradeTransfer::bootloaderAlreadyPresent()
     QCOMPARE(m_notices.size(), 1);
     QVERIFY(m_notices.at(0).transferring);
     QVERIFY(!m_notices.at(0).upgradeEnabled);
+}
+
+// A click that restarts nothing says so at once and leaves nothing armed:
+// the device fails the restart request, or there is no device at all.
+void TestUpgradeTransfer::restartNotTaken_data()
+{
+    QTest::addColumn<QString>("device");  // "refuses", "absent", "foreign"
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the device refuses to restart") << "refuses" << kRestartRefused;
+    QTest::newRow("no device") << "absent" << kNoDevice;
+    QTest::newRow("only another maker's device") << "foreign" << kNoDevice;
+}
+
+void TestUpgradeTransfer::restartNotTaken()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, message);
+    SimulatedPassiveEndpoint lookalike(0x1234, 0x5678, 0xFF00, 1);
+    if (device == QLatin1String("refuses")) {
+        m_vt40->setRestartFault(SimulatedVT40::RestartFault::Refused);
+    } else {
+        m_vt40->detach();
+        if (device == QLatin1String("foreign"))
+            m_backend->attach(&lookalike);
+    }
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("norestart.fw"), file({codePackage(codeImage(kBootArea + 4096, 135))})));
+    const int restartsBefore = restarts();
+    clickUpgrade();
+
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_notices.at(0).text, message);
+    QVERIFY(!m_notices.at(0).upgrading && !m_notices.at(0).armed);
+    QVERIFY(!m_dialog->isArmed());
+    QVERIFY(!upgrading());
+    QCOMPARE(restarts(), restartsBefore);
+    QCOMPARE(m_vt40->bootloaderRequests(), device == QLatin1String("refuses") ? 1 : 0);
+    QCOMPARE(lookalike.featureReportCount(), 0);
+    QVERIFY(!m_vt40->inBootloader());
+    QVERIFY(finished.isEmpty());
+    QVERIFY(button("pushButtonUpgrade")->isEnabled());
+    if (device == QLatin1String("foreign"))
+        m_backend->detach(&lookalike);
+}
+
+// The device took the request but no bootloader comes within the limit: the
+// dialog stops waiting, lets the window report connection errors again and
+// says so; a bootloader that comes later starts nothing.
+void TestUpgradeTransfer::bootloaderDoesNotArrive_data()
+{
+    QTest::addColumn<bool>("restarts");  // the device restarts after the limit
+    QTest::newRow("the device ignores the request") << false;
+    QTest::newRow("the bootloader comes too late") << true;
+}
+
+void TestUpgradeTransfer::bootloaderDoesNotArrive()
+{
+    QFETCH(bool, restarts);
+    QCOMPARE(m_dialog->arrivalTimeout(), DialogUpgrade::kBootloaderArrivalTimeout);
+    m_dialog->setArrivalTimeout(300);
+    if (restarts)
+        m_vt40->setBootloaderDelay(1500);
+    else
+        m_vt40->setRestartFault(SimulatedVT40::RestartFault::Ignored);
+    QSignalSpy finished(m_dialog, &DialogUpgrade::evt_transferFinished);
+    choose(writeImage(QStringLiteral("noarrival.fw"), file({codePackage(codeImage(kBootArea + 4096, 137))})));
+    const int restartsBefore = ::restarts();
+    clickUpgrade();
+    QCOMPARE(m_vt40->bootloaderRequests(), 1);
+    QCOMPARE(::restarts(), restartsBefore + 1);
+    QVERIFY(m_dialog->isArmed() && upgrading());
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.size(), 1, 15000);
+    QCOMPARE(m_notices.at(0).text, kNoUpgradeMode);
+    QVERIFY(!m_notices.at(0).armed && !m_notices.at(0).upgrading);
+    QVERIFY(m_notices.at(0).dialogVisible);
+    QVERIFY(LogCapture::contains(QStringLiteral("bootloader did not arrive")));
+    QVERIFY(!m_dialog->isArmed());
+    QVERIFY(!upgrading());
+
+    if (restarts) {
+        // The arrival is seen, and passed over.
+        QTRY_VERIFY_WITH_TIMEOUT(m_vt40->inBootloader(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(LogCapture::contains(QStringLiteral("设备插入")), 15000);
+    }
+    QVERIFY(finished.isEmpty());
+    QVERIFY(m_vt40->bootloader().bodies().isEmpty());
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(m_dialog->lastResult(), DialogUpgrade::TRANSFER_NONE);
+    m_vt40->setBootloaderDelay(0);
 }
 
 void TestUpgradeTransfer::foreignDevices()
