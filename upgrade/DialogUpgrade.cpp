@@ -94,11 +94,10 @@ void DialogUpgrade::initTitleBar(DialogUpgrade* dialog, int x, int y, int w, int
 {
     Q_UNUSED(x);
     Q_UNUSED(y);
-    if (frameless)
-        dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
-    dialog->resize(w, h);
-    dialog->setStyleSheet(style);
+    frame(dialog, w, h, style, frameless);
 
+    // Not the base's title strip: this close button is wider and styled as
+    // the window's, and a second framing places the same strip again.
     if (!dialog->m_titleLabel) {
         dialog->m_titleLabel = new Label(dialog);
         dialog->m_titleLabel->setObjectName(QStringLiteral("labelTitle"));
@@ -378,7 +377,6 @@ void DialogUpgrade::runTransfer()
         qDebug() << "bootloader did not answer the header";
         m_broken = true;
         endPhase(nullptr);
-        phaseRan = true;
     } else {
         if (answer[8] == 'U') {
             const Body command = commandBody("codedata");

@@ -43,9 +43,9 @@ public:
     explicit DialogUpgrade(QWidget* parent = nullptr);
     ~DialogUpgrade() override;
 
-    // Resizes the dialog to w x h (x and y are not used), styles it, makes it
-    // frameless when asked and gives it its title strip and close button
-    // (made once, placed again on a later call).
+    // Frames the dialog (Dialog::frame; x and y are not used) and gives it
+    // its title strip and close button (made once, placed again on a later
+    // call).
     static void initTitleBar(DialogUpgrade* dialog, int x, int y, int w, int h, const QString& style,
                              bool frameless);
 
