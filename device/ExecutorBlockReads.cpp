@@ -156,9 +156,16 @@ void VirtualDeviceDW510Executor::blockReadArrived(const BlockReadTag& tag)
     reportUnknownBlocks();
 }
 
+void VirtualDeviceDW510Executor::markBlocksUnknown(int mask)
+{
+    m_unknownBlocks |= mask & DEVICE_BLOCKS_ALL;
+    reportUnknownBlocks();
+}
+
 // Once no block read is pending: tells the window which blocks it cannot
-// know, when that changed or a read-out ended incomplete again. A complete
-// read-out after a complete one reports nothing.
+// know, when that changed, a read-out ended incomplete again, or the
+// read-out of a newly verified link ended (the window waits for that one).
+// Any other complete read-out after a complete one reports nothing.
 void VirtualDeviceDW510Executor::reportUnknownBlocks()
 {
     for (const BlockReadState& state : m_blockReads)
@@ -166,8 +173,10 @@ void VirtualDeviceDW510Executor::reportUnknownBlocks()
             return;
     const bool changed = m_unknownBlocks != m_reportedUnknown;
     const bool incompleteAgain = m_readOutUnreported && m_unknownBlocks != 0;
+    const bool linkReadOutEnded = m_linkReadOutUnreported;
     m_readOutUnreported = false;
-    if (!changed && !incompleteAgain)
+    m_linkReadOutUnreported = false;
+    if (!changed && !incompleteAgain && !linkReadOutEnded)
         return;
     m_reportedUnknown = m_unknownBlocks;
     if (m_unknownBlocks)

@@ -139,6 +139,7 @@ bool VirtualDeviceDW510Executor::handleVersionAnswer(SystemRequest* request, con
         version->len = known.versionLength;
         sendResult(version);
         payOwedUnmute();
+        m_linkReadOutUnreported = true;
         readAllModules();
         return true;
     }

@@ -225,22 +225,29 @@ void VirtualDeviceDW510Executor::handleModeFileAnswer(const std::uint8_t* answer
         uploadModeFile(QString());
         return;
     }
-    if (answered) {
-        // A refused piece ends the upload; read the device back so the window
-        // shows what it really holds (the last piece already started that).
+    if (answered)
         qDebug() << "uploadModeFile: piece refused, upload ended";
-        endUpload(uploadPos != uploadSize);
-    } else {
+    else
         qDebug() << "uploadModeFile: no answer, upload ended";
-        endUpload(false);
-    }
+    failUpload(answered);
 }
 
-void VirtualDeviceDW510Executor::endUpload(bool readBack)
+// The window has shown the file's blocks since the load, and the device may
+// hold any part of the file: the user is told the file did not go in whole.
+// A device that answered is read back (the last piece already started
+// that); of one that did not, the window cannot know the channels and the
+// tone until a read-out reads them.
+void VirtualDeviceDW510Executor::failUpload(bool answered)
 {
+    const bool readOutStarted = uploadPos == uploadSize;
     uploadRunning = false;
-    if (readBack)
-        readAllModules();
+    reportFileRefusal(FUNC_LOAD_MODE_FILE, FILE_REFUSED_TRANSFER_FAILED);
+    if (answered) {
+        if (!readOutStarted)
+            readAllModules();
+        return;
+    }
+    markBlocksUnknown(DEVICE_BLOCKS_CHANNELS | DEVICE_BLOCKS_TONE);
 }
 
 // ---------------------------------------------------------------- alternate mode files

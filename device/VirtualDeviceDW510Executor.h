@@ -61,7 +61,8 @@ public:
     bool isTransferRunning() const;
     // Identity accepted and the heart-beat running: pieces can be answered.
     bool isLinkReady() const { return verified && isHeartBeatRunning(); }
-    // Blocks whose last read did not arrive whole (DeviceBlocks.h mask).
+    // Blocks whose last read did not arrive whole, or that a failed upload
+    // may have changed (DeviceBlocks.h mask).
     int unknownBlocks() const { return m_unknownBlocks; }
     // An archive import muted the device and no unmute has been accepted yet.
     bool isUnmuteOwed() const { return m_unmuteOwed; }
@@ -124,6 +125,9 @@ private:
     void blockReadDropped(const BlockReadTag& tag);
     void blockReadArrived(const BlockReadTag& tag);
     void reportUnknownBlocks();
+    // Blocks the window shows but cannot know the device to hold, until a
+    // read of each arrives.
+    void markBlocksUnknown(int mask);
     // a write the device did not accept: read back what it holds
     void readBackRefusedWrite(const RequestData* data);
     // archive import: the master unmute, owed until the device accepts one
@@ -143,7 +147,8 @@ private:
     bool saveModeFile(const QString& path, const char* image, int mode);
     bool parseFileData(const QString& path, int mode);
     void uploadModeFile(const QString& path);
-    void endUpload(bool readBack);
+    // An upload the device refused (answered) or stopped answering.
+    void failUpload(bool answered);
     // Mode files of the alternate window: exact length, never uploaded.
     bool saveModeFile2(const QString& path, const char* image);
     bool parseFileData2(const QString& path);
@@ -193,6 +198,9 @@ private:
     int m_unknownBlocks = 0;
     int m_reportedUnknown = 0;
     bool m_readOutUnreported = false;
+    // The read-out of a newly verified link has not reported its end: that
+    // end is reported even when it changes nothing.
+    bool m_linkReadOutUnreported = false;
     QByteArray m_linkIdentity;  // identity text of the link last verified
     bool m_unmuteOwed = false;
     QByteArray m_unmuteIdentity;  // of the device the import muted

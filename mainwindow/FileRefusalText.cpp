@@ -57,6 +57,7 @@ QString FileRefusalText::text(const FileRefusal& refusal)
         case FILE_REFUSED_VALUE: return tr("%1无效，模式文件未载入").arg(fieldText(refusal));
         case FILE_REFUSED_NO_DEVICE: return tr("设备未连接，模式文件未载入");
         case FILE_REFUSED_BUSY: return tr("正在传输中，模式文件未载入");
+        case FILE_REFUSED_TRANSFER_FAILED: return tr("传输失败，模式文件未完整载入");
         default: break;
         }
         break;

@@ -202,6 +202,7 @@ enum FileRefusalReason : int {
     FILE_REFUSED_BUSY = 6,         // another file transfer is running
     FILE_REFUSED_NOT_WRITTEN = 7,  // the file could not be written; an old file is kept
     FILE_REFUSED_NOT_REGULAR = 8,  // the name is taken by a folder, pipe or device node
+    FILE_REFUSED_TRANSFER_FAILED = 9,  // an upload the device refused or stopped answering part-way
 };
 
 // The field of a mode image a refused value sits in (FileRefusal::field).
