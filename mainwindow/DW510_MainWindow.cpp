@@ -120,12 +120,18 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
     connect(m_bottom, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
     connect(m_bottom, &WidgetBottom::evt_channelChecked, this, &DW510_MainWindow::on_channelChecked);
 
-    // A disconnect asked for by the user ends the link and any transfer at
-    // once (the record is read here, before it leaves the GUI thread).
+    // A connect asked for by the user starts the wait for its read-out; a
+    // disconnect ends the link and any transfer at once (the record is read
+    // here, before it leaves the GUI thread).
     connect(this, &Widget::evt_systemFunc, this, [this](SystemData* request, bool) {
+        if (request && request->funcId == FUNC_CONNECT)
+            noteConnectRequest();
         if (!request || request->funcId != FUNC_DISCONNECT)
             return;
         m_connected = false;
+        // An attempt given up; a read-out under way still ends (its reads fail).
+        if (m_linkReadOut == LinkReadOut::Linking)
+            m_linkReadOut = LinkReadOut::None;
         if (m_transferRunning)
             setProgress(TRANSFER_FAILED);
     });
@@ -450,6 +456,8 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
 {
     if (!data)
         return;
+    if (data->funcId == FUNC_CONNECT)
+        noteConnectResult(data->data_int);
     switch (data->funcId) {
     case FUNC_LOAD_MODE_FILE: {
         const int block = data->data[0];
@@ -495,6 +503,10 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
         setProgress(data->data_int);
         break;
     case FUNC_READ_ALL_MODULES:
+        // Reported once no block read is pending: after a link was made,
+        // the end of its read-out.
+        if (m_linkReadOut == LinkReadOut::Reading)
+            m_linkReadOut = LinkReadOut::None;
         showUnknownBlocks(data->data_int);
         break;
     case FUNC_DEVICE_MODEL:
@@ -734,14 +746,42 @@ void DW510_MainWindow::updateReadOutNotice()
     m_readOutNotice->raise();
 }
 
+// A connect asked for: until its read-out has ended the window shows its
+// own values, or some of the device's, not all of them.
+void DW510_MainWindow::noteConnectRequest()
+{
+    m_linkReadOut = LinkReadOut::Linking;
+}
+
+// The link is made and its read-out follows. An attempt that failed
+// leaves the window as it was; a link lost while it is read out waits for
+// the read-out's end (its reads fail and are named).
+void DW510_MainWindow::noteConnectResult(int result)
+{
+    if (result == CONNECT_RESULT_OK)
+        m_linkReadOut = LinkReadOut::Reading;
+    else if (m_linkReadOut == LinkReadOut::Linking
+             && (result == CONNECT_RESULT_TIMEOUT || result == CONNECT_RESULT_NO_DEVICE
+                 || result == CONNECT_RESULT_VERSION_MISMATCH))
+        m_linkReadOut = LinkReadOut::None;
+}
+
 // A mode file holds the channels and the tone: none of them may be a value
-// the device did not deliver.
+// the device did not deliver, nor a default shown while the device's values
+// are still on their way.
 bool DW510_MainWindow::maySaveModeFile()
 {
-    if (!(m_unknownBlocks & (DEVICE_BLOCKS_CHANNELS | DEVICE_BLOCKS_TONE)))
+    QString text;
+    if (m_linkReadOut != LinkReadOut::None) {
+        qDebug() << "on_saveModeFile: device read-out not ended, not saved";
+        text = tr("设备参数读取中, 未保存!");
+    } else if (m_unknownBlocks & (DEVICE_BLOCKS_CHANNELS | DEVICE_BLOCKS_TONE)) {
+        qDebug() << "on_saveModeFile: read-out incomplete, not saved" << m_unknownBlocks;
+        text = tr("参数读取不完整, 未保存!");
+    } else {
         return true;
-    qDebug() << "on_saveModeFile: read-out incomplete, not saved" << m_unknownBlocks;
-    const int answer = DialogReset::showNotice(this, tr("  提示"), tr("参数读取不完整, 未保存!"), 17);
+    }
+    const int answer = DialogReset::showNotice(this, tr("  提示"), text, 17);
     qDebug() << (answer == 1 ? "确定" : "取消");
     return false;
 }

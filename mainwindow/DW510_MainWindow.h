@@ -60,6 +60,9 @@ public:
     bool transferRunning() const { return m_transferRunning; }
     // Blocks the last read-out could not read (DeviceBlocks.h mask).
     int unknownBlocks() const { return m_unknownBlocks; }
+    // A connect was asked for and the read-out of its link has not ended:
+    // the window does not show the device's values yet.
+    bool linkReadOutPending() const { return m_linkReadOut != LinkReadOut::None; }
 
     // Frees the application translator's hold on the program (at exit).
     static void destroyAppTranslator();
@@ -102,6 +105,9 @@ private:
     void buildReadOutNotice();
     void showUnknownBlocks(int mask);
     void updateReadOutNotice();
+    // The connect request left, a connect result arrived.
+    void noteConnectRequest();
+    void noteConnectResult(int result);
     bool maySaveModeFile();
     QString transferFailureText() const;
 
@@ -123,6 +129,11 @@ private:
     int m_restartsAtLink = 0;  // UIGlobalConfig::deviceRestarts() when the link was last known alive
     QString m_identity;
     int m_unknownBlocks = 0;
+    // Where the read-out of the link the user asked for stands: linking
+    // (connect clicked, no link yet), reading (linked, the read-out's end not
+    // reported), or none.
+    enum class LinkReadOut { None, Linking, Reading };
+    LinkReadOut m_linkReadOut = LinkReadOut::None;
     Label* m_readOutNotice = nullptr;
     bool m_importWritten = false;  // the running import has sent pieces
     QList<QPointer<DialogLogger>> m_logWindows;

@@ -67,6 +67,10 @@
         <source>参数读取不完整, 未保存!</source>
         <translation>Read-out incomplete, not saved!</translation>
     </message>
+    <message>
+        <source>设备参数读取中, 未保存!</source>
+        <translation>Still reading the device, not saved!</translation>
+    </message>
 </context>
 <context>
     <name>DW530_MainWindow</name>
@@ -1419,6 +1423,10 @@ Freq</translation>
     <message>
         <source>正在传输中，模式文件未载入</source>
         <translation>A transfer is running; mode file not loaded.</translation>
+    </message>
+    <message>
+        <source>传输失败，模式文件未完整载入</source>
+        <translation>Transfer failed; mode file not fully loaded.</translation>
     </message>
     <message>
         <source>该名称不是普通文件，模式文件未保存</source>
