@@ -241,19 +241,32 @@ bool SimulatedVT40::outputReport(const std::uint8_t* data, int length)
         m_requests.append(request);
         m_hasPending = false;
 
+        bool targetRefused = false;
+        bool removeNow = false;
+        if (m_targetFaultLeft > 0 && request.parse == SimFrame::ParseStatus::Ok
+            && request.frame.module == m_targetFaultModule && request.frame.address == m_targetFaultAddress
+            && --m_targetFaultLeft == 0) {
+            targetRefused = m_targetFault == TargetFault::Refused;
+            removeNow = m_targetFault == TargetFault::Removed;
+            if (m_targetFault == TargetFault::Silent)
+                m_silent = true;
+        }
         if (m_silentAt > 0 && m_requestCount == m_silentAt) {
             m_silentAt = 0;
             m_silent = true;
         }
         if (m_removeAt > 0 && m_requestCount == m_removeAt) {
             m_removeAt = 0;
+            removeNow = true;
+        }
+        if (removeNow) {
             remove = true;
             backend = m_backendLife.expired() ? nullptr : m_backend;
         } else if (!m_silent && request.parse != SimFrame::ParseStatus::BadStart
                    && request.parse != SimFrame::ParseStatus::TooShort) {
             QByteArray answer;
             const SimFrame::HostFrame& frame = request.frame;
-            const bool refuseNow = (m_refuseAt > 0 && m_requestCount == m_refuseAt)
+            const bool refuseNow = targetRefused || (m_refuseAt > 0 && m_requestCount == m_refuseAt)
                                    || (request.parse == SimFrame::ParseStatus::Ok && m_refuseModule >= 0
                                        && frame.module == m_refuseModule && frame.address == m_refuseAddress
                                        && (!m_refuseWritesOnly || frame.command == SimFrame::kCmdWrite));
@@ -513,6 +526,15 @@ void SimulatedVT40::setRemoveAt(int n)
 {
     QMutexLocker lock(&m_mutex);
     m_removeAt = n > 0 ? m_requestCount + n : 0;
+}
+
+void SimulatedVT40::setTargetFaultAt(int module, int address, int n, TargetFault fault)
+{
+    QMutexLocker lock(&m_mutex);
+    m_targetFaultModule = module;
+    m_targetFaultAddress = address;
+    m_targetFaultLeft = qMax(0, n);
+    m_targetFault = fault;
 }
 
 void SimulatedVT40::setOpenable(bool openable)

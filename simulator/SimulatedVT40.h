@@ -150,6 +150,11 @@ public:
     // The device is removed when the n-th request from now arrives (it is
     // not answered); 0 off.
     void setRemoveAt(int n);
+    // The n-th request from now to (module, address) is refused (that one
+    // alone), makes the device fall silent (as setSilent(true)) or removes
+    // it (as setRemoveAt); other requests do not count. n 0 clears.
+    enum class TargetFault { Refused, Silent, Removed };
+    void setTargetFaultAt(int module, int address, int n, TargetFault fault);
     void setOpenable(bool openable);
 
 private:
@@ -195,6 +200,10 @@ private:
     int m_formCount = -1;
     int m_answerDelay = 0;
     int m_removeAt = 0;
+    int m_targetFaultModule = -1;
+    int m_targetFaultAddress = -1;
+    int m_targetFaultLeft = 0;  // requests to the target until the fault, 0 off
+    TargetFault m_targetFault = TargetFault::Refused;
     int m_silentAt = 0;
     bool m_openable = true;
 };

@@ -257,8 +257,9 @@ inline RequestData* makeLevel(int channel, float db)
 
 // Brings the executor to a verified link through its own exchange: connect,
 // one heart-beat tick (fired here; the heart-beat's own timer is set beyond
-// any test's length), the acceptance, the identity. The frames it sent and
-// the results it gave are then cleared, so a test starts from an empty sink.
+// any test's length), the acceptance, the identity and the read-out that
+// follows. The frames it sent and the results it gave are then cleared, so a
+// test starts from an empty sink.
 inline bool verifyLink(VirtualDeviceDW510Executor& executor, RecordingSink& sink, ResultCollector& results,
                        const char* identity = "R950-A-VT40B")
 {
@@ -275,6 +276,18 @@ inline bool verifyLink(VirtualDeviceDW510Executor& executor, RecordingSink& sink
     text.append(QByteArray(IDENTITY_TEXT_SIZE - text.size(), 'x'));
     sink.answer(1, dataAnswer(0, text));
     const bool ready = executor.isLinkReady();
+    // The read-out the link starts, answered whole (zeros) as a device would.
+    for (int i = 2; i < sink.count(); ++i) {
+        if (sink.idAt(i) == System_Read_Module) {
+            const int block = std::uint8_t(sink.frame(i)[7]);
+            const int size = block == 0                    ? SYSTEM_BLOCK_SIZE
+                           : block <= OUTPUT_CHANNEL_COUNT ? CHANNEL_BLOCK_SIZE
+                                                           : TONE_BLOCK_SIZE;
+            sink.answer(i, dataAnswer(block, QByteArray(size, '\0')));
+        } else if (sink.idAt(i) == DW510_System_DSPEnable) {
+            sink.answer(i, dataAnswer(0, hexBytes("01")));
+        }
+    }
     // The read-out ended on the DSP switch; a write elsewhere leaves the
     // limiter's last target where no test holds a change back.
     executor.on_dataChanged(makeLevel(7, 0.0f));

@@ -31,6 +31,8 @@ private slots:
     void refusedPieceEndsAndReadsBack_data();
     void refusedPieceEndsAndReadsBack();
     void unansweredPieceEndsUpload();
+    void unansweredPieceIsReported_data();
+    void unansweredPieceIsReported();
 
     void exportWritesArchive();
     void exportRejectsBadAnswers_data();
@@ -72,6 +74,8 @@ private:
 
     // The one result a refused request gave, checked against what is expected.
     void expectRefusal(int request, int reason);
+    // Answers the block reads and the DSP-switch read from frame `from` on, whole.
+    void answerReadOut(int from);
 
     QTemporaryDir m_dir;
     std::unique_ptr<VirtualDeviceDW510Executor> m_executor;
@@ -174,6 +178,19 @@ void TestDeviceFiles::expectRefusal(int request, int reason)
     QCOMPARE(refusals.size(), 1);
     QCOMPARE(refusals.first().request, request);
     QCOMPARE(refusals.first().reason, reason);
+}
+
+void TestDeviceFiles::answerReadOut(int from)
+{
+    for (int i = from; i < m_sink->count(); ++i) {
+        if (m_sink->idAt(i) == System_Read_Module) {
+            const int block = std::uint8_t(m_sink->frame(i)[7]);
+            const int size = block == 0 ? SYSTEM_BLOCK_SIZE : block <= 7 ? CHANNEL_BLOCK_SIZE : TONE_BLOCK_SIZE;
+            m_sink->answer(i, dataAnswer(block, QByteArray(size, '\1')));
+        } else if (m_sink->idAt(i) == DW510_System_DSPEnable) {
+            m_sink->answer(i, dataAnswer(0, hexBytes("01")));
+        }
+    }
 }
 
 QByteArray TestDeviceFiles::archiveAnswer(int index) const
@@ -473,6 +490,10 @@ void TestDeviceFiles::refusedPieceEndsAndReadsBack()
     const int reads = m_sink->count() - modePieces;
     QCOMPARE(reads, readBack || refuseAt == 33 ? 13 : 0);
     QCOMPARE(m_sink->ids().last(), int(DW510_System_DSPEnable));
+    // The window is told the file did not go in whole; the read-back shows
+    // the device, so no block is taken for unknown.
+    expectRefusal(FUNC_LOAD_MODE_FILE, FILE_REFUSED_TRANSFER_FAILED);
+    QCOMPARE(m_executor->unknownBlocks(), 0);
 
     // A stray acceptance later does not resume anything.
     const int before = m_sink->count();
@@ -496,6 +517,76 @@ void TestDeviceFiles::unansweredPieceEndsUpload()
     QVERIFY(m_executor->isUploadRunning());
     QCOMPARE(m_sink->count(), 5);
     QCOMPARE(m_sink->frame(4).mid(4, 7), hexBytes("B7 00 05 67 10 00 00"));
+}
+
+// A piece with no answer (timed out, or handed back at a new connection):
+// the window is told, and cannot know the channels and the tone the file
+// may have changed until a read of each arrives. The last piece already
+// started the read-out: what it reads is shown, what it cannot read stays
+// unknown.
+void TestDeviceFiles::unansweredPieceIsReported_data()
+{
+    QTest::addColumn<int>("at");           // frame index: 0 the size message, 33 the last piece
+    QTest::addColumn<bool>("discarded");   // handed back rather than timed out
+    QTest::addColumn<QString>("readOut");  // after the last piece: "whole" or "silent"
+    QTest::newRow("size message timed out") << 0 << false << QString();
+    QTest::newRow("fourth piece timed out") << 4 << false << QString();
+    QTest::newRow("sixth piece handed back") << 6 << true << QString();
+    QTest::newRow("last piece timed out, read-out whole") << 33 << false << "whole";
+    QTest::newRow("last piece timed out, read-out silent") << 33 << false << "silent";
+}
+
+void TestDeviceFiles::unansweredPieceIsReported()
+{
+    QFETCH(int, at);
+    QFETCH(bool, discarded);
+    QFETCH(QString, readOut);
+    const int unknown = DEVICE_BLOCKS_CHANNELS | DEVICE_BLOCKS_TONE;
+    const QString path = tempPath("up.dat");
+    QVERIFY(writeBytes(path, ModeSample::modeImage(3)));
+    sendFileRequest(FUNC_LOAD_MODE_FILE, path);
+    QVERIFY(serve([](int) { return acceptedAnswer(); }, [&] { return m_sink->count() > at; }));
+    QCOMPARE(m_sink->idAt(at), int(System_Mode_File));
+    QTest::ignoreMessage(QtDebugMsg, "uploadModeFile: no answer, upload ended");
+    if (discarded)
+        m_sink->discard(at);
+    else
+        m_sink->timeout(at);
+    QVERIFY(!m_executor->isUploadRunning());
+    expectRefusal(FUNC_LOAD_MODE_FILE, FILE_REFUSED_TRANSFER_FAILED);
+
+    if (at < 33) {
+        // Nothing more goes out; the window is told which blocks it cannot know.
+        QCOMPARE(m_sink->count(), at + 1);
+        QCOMPARE(m_executor->unknownBlocks(), unknown);
+        QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES), QVector<int>{unknown});
+    } else {
+        // The read-out after the last piece decides, once it has ended.
+        QCOMPARE(m_sink->count(), at + 1 + 13);
+        QVERIFY(m_results->resultInts(FUNC_READ_ALL_MODULES).isEmpty());
+        if (readOut == "silent") {
+            for (int i = at + 1; i < m_sink->count(); ++i)
+                m_sink->timeout(i);
+        } else {
+            answerReadOut(at + 1);
+        }
+        if (readOut == "silent") {
+            QCOMPARE(m_executor->unknownBlocks(), int(DEVICE_BLOCKS_ALL));
+            QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES), QVector<int>{DEVICE_BLOCKS_ALL});
+        } else {
+            QCOMPARE(m_executor->unknownBlocks(), 0);
+            QVERIFY(m_results->resultInts(FUNC_READ_ALL_MODULES).isEmpty());
+            return;
+        }
+    }
+
+    // A read-out that arrives whole clears it.
+    const int from = m_sink->count();
+    m_executor->on_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), from + 13, kWaitMs);  // the DSP read may wait for the limiter
+    answerReadOut(from);
+    QCOMPARE(m_executor->unknownBlocks(), 0);
+    QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES).last(), 0);
 }
 
 // ---------------------------------------------------------------- archive

@@ -68,6 +68,8 @@ private slots:
     void blockNotWholeIsAskedAgain_data();
     void blockNotWholeIsAskedAgain();
     void readOutNamesWhatItCannotKnow();
+    void linkReadOutReportsItsEnd_data();
+    void linkReadOutReportsItsEnd();
     void answerFromBeforeAWriteIsReadAgain_data();
     void answerFromBeforeAWriteIsReadAgain();
     void refusedWriteIsReadBack_data();
@@ -266,6 +268,58 @@ void TestDeviceReadBack::readOutNamesWhatItCannotKnow()
     QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES), (QVector<int>{both, both, 0}));
     readOut({});
     QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES), (QVector<int>{both, both, 0}));
+}
+
+// The read-out of a newly verified link always reports its end, complete
+// or not, after its last block: the window waits for it before it saves a
+// mode file. Other complete read-outs still report nothing.
+void TestDeviceReadBack::linkReadOutReportsItsEnd_data()
+{
+    QTest::addColumn<int>("refusedBlock");  // -1: none
+    QTest::newRow("complete") << -1;
+    QTest::newRow("block 3 never whole") << 3;
+}
+
+void TestDeviceReadBack::linkReadOutReportsItsEnd()
+{
+    QFETCH(int, refusedBlock);
+    const QByteArray text = identity("R950-A-VT40B", 'x');
+    const int expected = refusedBlock < 0 ? 0 : deviceBlockBit(refusedBlock);
+    for (int link = 1; link <= 2; ++link) {
+        m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
+        m_executor->on_heartTimeOut();
+        const int connect = m_sink->count() - 1;
+        QCOMPARE(m_sink->idAt(connect), int(System_Connect_Status));
+        m_sink->answer(connect, acceptedAnswer());
+        m_sink->answer(m_sink->count() - 1, dataAnswer(0, text));
+        QVERIFY(m_executor->isLinkReady());
+        for (int i = connect + 2; i < m_sink->count(); ++i) {
+            if (m_sink->idAt(i) != System_Read_Module) {
+                m_sink->answer(i, dataAnswer(0, hexBytes("01")));
+                continue;
+            }
+            // Nothing reported while a block read is on its way.
+            QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES).size(), link - 1);
+            const int block = std::uint8_t(m_sink->frame(i)[7]);
+            m_sink->answer(i, block == refusedBlock ? refusedAnswer() : wholeBlock(block));
+        }
+        QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES), QVector<int>(link, expected));
+        QCOMPARE(m_executor->unknownBlocks(), expected);
+    }
+    // A read-out asked for afterwards that changes nothing reports nothing.
+    m_results->clear();
+    const int from = m_sink->count();
+    m_executor->on_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+    for (int i = from; i < m_sink->count(); ++i) {
+        const int block = std::uint8_t(m_sink->frame(i)[7]);
+        if (m_sink->idAt(i) == System_Read_Module && block != refusedBlock)
+            m_sink->answer(i, wholeBlock(block));
+        else if (m_sink->idAt(i) == System_Read_Module)
+            m_sink->answer(i, refusedAnswer());
+        else
+            m_sink->answer(i, dataAnswer(0, hexBytes("01")));
+    }
+    QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES), refusedBlock < 0 ? QVector<int>() : QVector<int>{expected});
 }
 
 // A block read answered after a write to its block went out (or while one

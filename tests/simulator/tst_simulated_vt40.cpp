@@ -491,6 +491,33 @@ private slots:
         m_device->setRefuseTarget(-1, 0);
     }
 
+    // A fault at the n-th request to one target: requests to other targets
+    // do not count.
+    void faultAtNthRequestToATarget()
+    {
+        m_device->setTargetFaultAt(0, 0x0D, 2, SimulatedVT40::TargetFault::Refused);
+        QCOMPARE(m_host->exchange(frame(W, 0, 0x0D, u8(0))).bytes, kAccepted);
+        QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
+        QCOMPARE(m_host->exchange(frame(W, 0, 0x0D, u8(1))).bytes, kRefused);
+        QCOMPARE(int(m_device->block(0)[40]), 0);
+        QCOMPARE(m_host->exchange(frame(W, 0, 0x0D, u8(1))).bytes, kAccepted);
+
+        m_device->setTargetFaultAt(0, 0x0D, 2, SimulatedVT40::TargetFault::Silent);
+        QCOMPARE(m_host->exchange(frame(W, 0, 0x0D, u8(0))).bytes, kAccepted);
+        QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
+        QVERIFY(!m_host->exchange(frame(W, 0, 0x0D, u8(1))).present);
+        QCOMPARE(int(m_device->block(0)[40]), 0);
+        QVERIFY(!m_host->exchange(frame(R, 0, 0x15)).present);
+        m_device->setSilent(false);
+
+        m_device->setTargetFaultAt(0, 0x0D, 1, SimulatedVT40::TargetFault::Removed);
+        QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
+        QVERIFY(m_host->send(frame(W, 0, 0x0D, u8(1))));
+        QVERIFY(!m_host->read().present);
+        QVERIFY(!m_device->isAttached());
+        QCOMPARE(int(m_device->block(0)[40]), 0);
+    }
+
     void wrongIdentityAndBlockNumber()
     {
         m_device->setIdentity("XYZ");
