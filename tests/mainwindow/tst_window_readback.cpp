@@ -4,7 +4,9 @@
 // saves no mode file from them; a write the device refuses leaves the
 // window showing what the device holds; an archive import cut short by a
 // silent or removed device ends with the failure shown, and the device is
-// unmuted when it is connected again.
+// unmuted when it is connected again; a mode-file upload cut short is shown
+// too, and the window reads the device back or names what it cannot know;
+// no mode file is saved before the connect's read-out has ended.
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -22,9 +24,12 @@
 #include "DeviceBlocks.h"
 #include "Dialog.h"
 #include "FileDialogs.h"
+#include "FileRefusalText.h"
 #include "MainWindowFixture.h"
 #include "ModalDialogs.h"
+#include "ModeImageSamples.h"
 #include "PushButtonSwitch.h"
+#include "TestFiles.h"
 #include "TestWaits.h"
 #include "WidgetTitle.h"
 #include "WidgetTop.h"
@@ -92,6 +97,23 @@ QString blockName(int block)
                       : QStringLiteral("音调");
 }
 
+// Every block the device holds.
+QByteArray deviceBlocks(MainWindowRig& rig)
+{
+    QByteArray all;
+    for (int b : {0, 1, 2, 3, 4, 5, 6, 7, 0x20, 0x21, 0x22, 0x23})
+        all += rig.block(b);
+    return all;
+}
+
+QString transferFailedText()
+{
+    FileRefusal refusal;
+    refusal.request = FUNC_LOAD_MODE_FILE;
+    refusal.reason = FILE_REFUSED_TRANSFER_FAILED;
+    return FileRefusalText::text(refusal);
+}
+
 }  // namespace
 
 class tst_window_readback : public QObject {
@@ -112,6 +134,22 @@ class tst_window_readback : public QObject {
         }, kWaitMs);
         MainWindowRig::settle();
         return ok;
+    }
+
+    // Saves a mode file through the title bar's menu.
+    static void saveThroughWindow(MainWindowRig& rig, const QString& path)
+    {
+        Answerer answer(path);
+        action(rig, "actionExport")->trigger();
+    }
+
+    // The window has applied the end of the link's read-out.
+    static bool linkReadOutEnded(MainWindowRig& rig)
+    {
+        for (const QPair<int, int>& r : rig.traffic().results)
+            if (r.first == FUNC_READ_ALL_MODULES)
+                return !rig.window().linkReadOutPending();
+        return false;
     }
 
     // What the window shows of `block` equals what the device holds.
@@ -297,6 +335,190 @@ private slots:
             QCOMPARE(rig.blockByte(module, 1), module % 2);
         }
         QCOMPARE(rig.window().unknownBlocks(), 0);
+    }
+
+    // A mode-file upload the device refuses part-way, or cut by a device
+    // that falls silent or is pulled out: the user is told the file did not
+    // go in whole, nothing but the pieces reached the device, and the window
+    // shows the device's values (read back) or names the blocks it cannot
+    // know until a later read-out reads them.
+    void failedUploadIsShown_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("at");  // request to the mode-file target: 1 the size message
+        using F = SimulatedVT40::TargetFault;
+        QTest::newRow("refused at the size message") << int(F::Refused) << 1;
+        QTest::newRow("refused at the sixth piece") << int(F::Refused) << 7;
+        QTest::newRow("device silent at the sixth piece") << int(F::Silent) << 7;
+        QTest::newRow("device removed at the sixth piece") << int(F::Removed) << 7;
+    }
+    void failedUploadIsShown()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, at);
+        const bool answered = SimulatedVT40::TargetFault(fault) == SimulatedVT40::TargetFault::Refused;
+        MainWindowRig rig(SimulatedVT40::VT40C);
+        seed(rig.device());
+        if (QTest::currentTestFailed())
+            return;
+        DW510_MainWindow& w = rig.window();
+        auto* warning = rig.find<QLabel>(QStringLiteral("labelReadOutIncomplete"));
+        QVERIFY(warning);
+        QVERIFY(connectUntil(rig, [&] { return linkReadOutEnded(rig); }));
+        QCOMPARE(w.unknownBlocks(), 0);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.dat"));
+        QVERIFY(writeFile(path, ModeSample::modeImage(5)));
+        const QByteArray held = deviceBlocks(rig);
+        const int writesBefore = rig.parameterWrites().size();
+        const int blocksBefore = rig.blocksRead();
+
+        NoticeCloser notices;
+        rig.device().setTargetFaultAt(0, System_Mode_File, at, SimulatedVT40::TargetFault(fault));
+        {
+            Answerer answer(path);
+            action(rig, "actionImport")->trigger();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(notices.said(transferFailedText()), kWaitMs);
+
+        if (answered) {
+            // Read back: the window shows what the device holds again.
+            QTRY_VERIFY_WITH_TIMEOUT(rig.blocksRead() >= blocksBefore + 12, kWaitMs);
+            QVERIFY(rig.drain(kWaitMs));
+            for (int block : {1, 2, 3, 4, 5, 6, 7, 0x20}) {
+                checkShown(rig, block);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            QCOMPARE(w.unknownBlocks(), 0);
+            QVERIFY(!warning->isVisible());
+        } else {
+            // The window says which values it cannot know, and saves none.
+            const int unknown = DEVICE_BLOCKS_CHANNELS | DEVICE_BLOCKS_TONE;
+            QTRY_COMPARE_WITH_TIMEOUT(w.unknownBlocks() & unknown, unknown, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!w.isDeviceConnected(), kWaitMs);
+            MainWindowRig::settle();
+            QVERIFY(warning->isVisible());
+            QVERIFY(warning->text().startsWith(QStringLiteral("设备参数读取不完整: CH1, CH2")));
+            QVERIFY2(warning->toolTip().contains(QStringLiteral("CH7/8, 音调")), qPrintable(warning->toolTip()));
+            const QString unsaved = dir.filePath(QStringLiteral("unsaved.dat"));
+            saveThroughWindow(rig, unsaved);
+            QTRY_VERIFY_WITH_TIMEOUT(notices.said(QStringLiteral("参数读取不完整, 未保存!")), kWaitMs);
+            QVERIFY(!QFileInfo::exists(unsaved));
+        }
+        // Only the pieces up to the fault reached the device (the one left
+        // unanswered sent again by the transport), and it took none of the file.
+        const QList<SimulatedVT40::Request> writes = rig.parameterWrites();
+        QVERIFY(writes.size() >= writesBefore + at);
+        const int last = writesBefore + at - 1;
+        for (int i = writesBefore; i < writes.size(); ++i) {
+            QCOMPARE(int(writes[i].frame.address), int(System_Mode_File));
+            if (i > last)
+                QCOMPARE(writes[i].frame.payload, writes[last].frame.payload);
+        }
+        QCOMPARE(deviceBlocks(rig), held);
+        if (answered)
+            return;
+
+        // Back and connected again: the read-out shows the device, the
+        // warning goes, and nothing was written meanwhile.
+        rig.device().clearRequests();
+        if (SimulatedVT40::TargetFault(fault) == SimulatedVT40::TargetFault::Removed)
+            rig.device().attach(rig.backend());
+        else
+            rig.device().setSilent(false);
+        QVERIFY(connectUntil(rig, [&] { return linkReadOutEnded(rig); }));
+        QCOMPARE(w.unknownBlocks(), 0);
+        QVERIFY(!warning->isVisible());
+        for (int block : {1, 2, 3, 4, 5, 6, 7, 0x20}) {
+            checkShown(rig, block);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(rig.parameterWrites().isEmpty());
+        QCOMPARE(deviceBlocks(rig), held);
+    }
+
+    // A mode file saved before the connect's read-out has ended would mix
+    // the window's defaults with the device's values: it is refused with a
+    // notice from the click until the read-out's end, and saved as ever
+    // after it, or with no device ever connected.
+    void saveWaitsForTheConnectReadOut_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("no device ever connected") << "never";
+        QTest::newRow("right after the connect click") << "click";
+        QTest::newRow("linked, read-out running") << "reading";
+        QTest::newRow("after the read-out") << "after";
+    }
+    void saveWaitsForTheConnectReadOut()
+    {
+        QFETCH(QString, when);
+        MainWindowRig rig(SimulatedVT40::VT40C);
+        seed(rig.device());
+        if (QTest::currentTestFailed())
+            return;
+        DW510_MainWindow& w = rig.window();
+        QTemporaryDir dir;
+        const QString early = dir.filePath(QStringLiteral("early.dat"));
+        NoticeCloser notices;
+        auto* button = rig.find<QPushButton>(QStringLiteral("pushButtonConnect"));
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWaitMs);
+
+        if (when == QLatin1String("never")) {
+            saveThroughWindow(rig, early);
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(early).size(), qint64(MODE_IMAGE_SIZE), kWaitMs);
+            QVERIFY(notices.texts.isEmpty());
+            QCOMPARE(rig.device().requestCount(), 0);
+            return;
+        }
+
+        bool savedWhileLinked = false;
+        if (when == QLatin1String("click")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            saveThroughWindow(rig, early);
+        } else if (when == QLatin1String("reading")) {
+            // At the first block of the read-out the window has the link's
+            // result, and the read-out's end is still to come: the save is
+            // asked for in between.
+            QObject hook;
+            QObject::connect(rig.deviceManager(), &VirtualDeviceManager::evt_updateUi, &hook,
+                             [&](RequestData* data) {
+                                 if (!data || data->id != System_Read_Module)
+                                     return;
+                                 QObject::disconnect(rig.deviceManager(), nullptr, &hook, nullptr);
+                                 QMetaObject::invokeMethod(&w, [&] {
+                                     savedWhileLinked = w.isDeviceConnected() && w.linkReadOutPending();
+                                     saveThroughWindow(rig, early);
+                                 }, Qt::QueuedConnection);
+                             }, Qt::DirectConnection);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!notices.texts.isEmpty(), kWaitMs);
+            QVERIFY(savedWhileLinked);
+        }
+        if (when != QLatin1String("after")) {
+            QTRY_VERIFY_WITH_TIMEOUT(notices.said(QStringLiteral("设备参数读取中, 未保存!")), kWaitMs);
+            QVERIFY(!rig.traffic().windowFunctions.contains(FUNC_SAVE_MODE_FILE));
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.isDeviceConnected() && linkReadOutEnded(rig), kWaitMs);
+        MainWindowRig::settle();
+        QVERIFY(!QFileInfo::exists(early));
+
+        // Once the read-out has ended the file holds the device's values.
+        const int noticesBefore = notices.texts.size();
+        const QString saved = dir.filePath(QStringLiteral("saved.dat"));
+        saveThroughWindow(rig, saved);
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(saved).size(), qint64(MODE_IMAGE_SIZE), kWaitMs);
+        const QByteArray image = readFile(saved);
+        for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+            QCOMPARE(floatAt(image, modeChannelOffset(ch) + 3), rig.blockFloat(ch, 3));
+            QCOMPARE(int(image[modeChannelOffset(ch) + 1]), rig.blockByte(ch, 1));
+        }
+        QCOMPARE(int(std::uint8_t(image[MODE_TONE_TAIL_OFFSET + 4])), rig.blockByte(0x20, 4));
+        QCOMPARE(notices.texts.size(), noticesBefore);
+        QVERIFY(rig.parameterWrites().isEmpty());
     }
 
     // An archive import cut at a late piece by a device that falls silent or
