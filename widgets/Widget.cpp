@@ -46,25 +46,35 @@ bool Widget::layoutRecord(const QWidget* child, RadioUSerData* record)
     return true;
 }
 
+namespace {
+
+// Records `rect` of `child` as proportions of `size` in its layout property.
+RadioUSerData recordLayout(QWidget* child, const QRect& rect, const QSize& size)
+{
+    RadioUSerData record;
+    const double w = size.width();
+    const double h = size.height();
+    record.xRatio = rect.x() / w;
+    record.yRatio = rect.y() / h;
+    record.widthRatio = rect.width() / w;
+    record.heightRatio = rect.height() / h;
+    record.capturedWidth = rect.width();
+    record.capturedHeight = rect.height();
+    record.font = child->font();
+    record.fontPixelSize = QFontInfo(record.font).pixelSize();
+    child->setProperty(LAYOUT_PROPERTY, QVariant::fromValue(record));
+    return record;
+}
+
+}  // namespace
+
 void Widget::captureChild(QWidget* child) const
 {
     // A panel without a size gives no ratios: the child is recorded at the
     // first resize that gives the panel one.
     if (width() <= 0 || height() <= 0)
         return;
-    RadioUSerData record;
-    const double w = width();
-    const double h = height();
-    const QRect g = child->geometry();
-    record.xRatio = g.x() / w;
-    record.yRatio = g.y() / h;
-    record.widthRatio = g.width() / w;
-    record.heightRatio = g.height() / h;
-    record.capturedWidth = g.width();
-    record.capturedHeight = g.height();
-    record.font = child->font();
-    record.fontPixelSize = QFontInfo(record.font).pixelSize();
-    child->setProperty(LAYOUT_PROPERTY, QVariant::fromValue(record));
+    recordLayout(child, child->geometry(), size());
 }
 
 void Widget::captureLayout()
@@ -84,18 +94,7 @@ void Widget::placeChild(QWidget* child, const QRect& designRect, const QSize& de
 {
     if (!child || designSize.width() <= 0 || designSize.height() <= 0)
         return;
-    RadioUSerData record;
-    const double w = designSize.width();
-    const double h = designSize.height();
-    record.xRatio = designRect.x() / w;
-    record.yRatio = designRect.y() / h;
-    record.widthRatio = designRect.width() / w;
-    record.heightRatio = designRect.height() / h;
-    record.capturedWidth = designRect.width();
-    record.capturedHeight = designRect.height();
-    record.font = child->font();
-    record.fontPixelSize = QFontInfo(record.font).pixelSize();
-    child->setProperty(LAYOUT_PROPERTY, QVariant::fromValue(record));
+    const RadioUSerData record = recordLayout(child, designRect, designSize);
     if (width() > 0 && height() > 0)
         child->setGeometry(scaledRect(record.xRatio, record.yRatio, record.widthRatio, record.heightRatio));
     else
