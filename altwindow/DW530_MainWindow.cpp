@@ -11,6 +11,7 @@
 
 #include "CurveDataManager.h"
 #include "Dialog.h"
+#include "EqRecords.h"
 #include "DialogLogger.h"
 #include "FileRefusalText.h"
 #include "HidDeviceInterfaces.h"
@@ -30,8 +31,6 @@
 #include "WidgetTop.h"
 
 namespace {
-
-constexpr int PAGE_BAND_COUNT[OUTPUT_CHANNEL_COUNT] = {31, 31, 31, 31, 15, 15, 15};
 
 bool finite(float v)
 {
@@ -58,7 +57,7 @@ DW530_MainWindow::DW530_MainWindow(QWidget* parent) : Widget(parent)
     connect(m_title, &WidgetTitle_2::evt_soundSourceChanged, this, &DW530_MainWindow::on_soundSourceChanged);
 
     for (int n = 1; n <= OUTPUT_CHANNEL_COUNT; ++n) {
-        auto* page = new WidgetTop(channelBase(n), n, PAGE_BAND_COUNT[n - 1], this);
+        auto* page = new WidgetTop(channelBase(n), n, channelBandCount(n), this);
         page->setObjectName(QStringLiteral("widgetTop%1").arg(n));
         page->move(8, 56);
         page->hide();

@@ -71,17 +71,6 @@ public:
             fail(offset, field, v);
     }
 
-    // A byte for which `good` holds.
-    template <typename Pred>
-    void byteWhere(int offset, int field, Pred good)
-    {
-        if (failed())
-            return;
-        const int v = m_image[m_base + offset];
-        if (!good(v))
-            fail(offset, field, v);
-    }
-
     // A byte with no bits outside `mask`.
     void bits(int offset, int field, std::uint8_t mask)
     {
@@ -149,7 +138,7 @@ void checkChannelRecord(Checker& c, int channel, bool fromFile)
     checkFilter(c, HPF, MODE_FIELD_HPF_FREQ, MODE_FIELD_HPF_SLOPE, MODE_FIELD_HPF_FAMILY);
     checkFilter(c, LPF, MODE_FIELD_LPF_FREQ, MODE_FIELD_LPF_SLOPE, MODE_FIELD_LPF_FAMILY);
     c.oneOf(PASS_THROUGH, MODE_FIELD_PASS_THROUGH, SWITCH_VALUES);
-    for (int band = 1; band <= BAND_SLOTS && !c.failed(); ++band) {
+    for (int band = 1; band <= BAND_COUNT && !c.failed(); ++band) {
         const int e = bandOffset(band);
         // A band the channel does not have: zero, as the window leaves it.
         if (band > bandCountOf(channel) && c.allZero(e, e + BAND_SIZE))
@@ -173,7 +162,7 @@ void checkToneTail(Checker& c)
             c.at(0, band + 1);
             c.number(e, MODE_FIELD_TONE_FREQ, TONE_FREQUENCY_HZ[band], TONE_FREQUENCY_HZ[band]);
             c.byteIn(e + ToneRecord::BAND_GAIN, MODE_FIELD_TONE_GAIN, TONE_CODE_MIN, TONE_CODE_MAX);
-            c.byteWhere(e + ToneRecord::BAND_MARKER, MODE_FIELD_TONE_MARKER, [](int v) { return v == TONE_MARKER; });
+            c.byteIn(e + ToneRecord::BAND_MARKER, MODE_FIELD_TONE_MARKER, TONE_MARKER, TONE_MARKER);
         }
     }
 }
@@ -237,7 +226,7 @@ ModeImageFault checkModeImage2(const std::uint8_t* image, int size)
         checkFilter(c, ModeRecord2::LPF_FREQ, MODE_FIELD_LPF_FREQ, MODE_FIELD_LPF_SLOPE, MODE_FIELD_LPF_FAMILY);
         c.oneOf(ModeRecord2::BYPASS, MODE_FIELD_PASS_THROUGH, SWITCH_VALUES);
         c.byteIn(ModeRecord2::AUDIO_TYPE, MODE_FIELD_AUDIO_TYPE, AUDIO_TYPE_MIN, AUDIO_TYPE_MAX);
-        for (int band = 1; band <= BAND_SLOTS && !c.failed(); ++band) {
+        for (int band = 1; band <= ModeRecord2::BAND_COUNT && !c.failed(); ++band) {
             const int e = ModeRecord2::bandOffset(band);
             if (band > bandCountOf(ch) && c.allZero(e, e + ModeRecord2::BAND_SIZE))
                 continue;

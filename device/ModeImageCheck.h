@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "DeviceRecords.h"
+#include "EqRecords.h"
 
 // What the controls can set. A test holds these against the controls
 // themselves, so the two cannot drift apart.
@@ -50,8 +51,7 @@ constexpr int TONE_CODE_MAX = 240;
 constexpr std::uint8_t TONE_MARKER = ToneRecord::MARKER;
 // EQ bands of each output channel; the bands a channel does not have are
 // zero in a file the window writes, or any valid band in a device preset.
-constexpr int BAND_SLOTS = 31;
-constexpr int bandCountOf(int channel) { return channel <= 4 ? 31 : 15; }
+constexpr int bandCountOf(int channel) { return channelBandCount(channel); }
 // The alternate window's records: audio type 1..6 and the band codes of the
 // editors' ranges (gain code truncated from dB x 10 + 120, Q code from Q x 10).
 constexpr int AUDIO_TYPE_MIN = 1;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "EqRecords.h"
 #include "GlobalConstants.h"
 #include "HidPlatform.h"
 #include "Widget.h"
@@ -25,9 +26,6 @@ class QTimer;
 class WidgetBottom;
 class WidgetTitle;
 class WidgetTop;
-
-// EQ bands of each output channel (index channel - 1).
-constexpr int CHANNEL_BAND_COUNT[OUTPUT_CHANNEL_COUNT] = {31, 31, 31, 31, 15, 15, 15};
 
 class DW510_MainWindow : public Widget {
     Q_OBJECT
@@ -105,9 +103,6 @@ private:
     void buildReadOutNotice();
     void showUnknownBlocks(int mask);
     void updateReadOutNotice();
-    // The connect request left, a connect result arrived.
-    void noteConnectRequest();
-    void noteConnectResult(int result);
     bool maySaveModeFile();
     QString transferFailureText() const;
 

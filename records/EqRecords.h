@@ -7,9 +7,17 @@
 #include "DeviceRecords.h"
 
 constexpr int PEQ_BAND_BLOCK_ENTRY = 6;   // {float Hz, gain code, Q code}
-constexpr int PEQ_BAND_MODE_ENTRY = 14;   // {byte, byte, float Hz, float dB, float Q}
+constexpr int PEQ_BAND_MODE_ENTRY = ModeRecord::BAND_SIZE;  // {byte, byte, float Hz, float dB, float Q}
 constexpr int PEQ_BAND_RECORD_SIZE = 14;  // the band record written to the device
-constexpr int PEQ_MAX_BANDS = 31;
+constexpr int PEQ_MAX_BANDS = ModeRecord::BAND_COUNT;
+
+// EQ bands of each output channel (index channel - 1): CH1..CH4 have all
+// 31, CH5..CH7 the first 15.
+constexpr int CHANNEL_BAND_COUNT[OUTPUT_CHANNEL_COUNT] = {31, 31, 31, 31, 15, 15, 15};
+constexpr int channelBandCount(int channel)
+{
+    return channel >= 1 && channel <= OUTPUT_CHANNEL_COUNT ? CHANNEL_BAND_COUNT[channel - 1] : 0;
+}
 
 // Gain code = dB x 10 + 120, Q code = Q x 10 (tone bands use the same gain
 // code), decoded in single precision. A code arrives as a byte of a block, or
