@@ -143,7 +143,8 @@ void WidgetCurveConfigBase::applyModeEntries(const std::uint8_t* bands, int coun
 {
     for (int k = 1; k <= count; ++k) {
         const std::uint8_t* e = bands + PEQ_BAND_MODE_ENTRY * (k - 1);
-        applyBand(k, getValue<float>(e + 2), getValue<float>(e + 6), getValue<float>(e + 10), "updateFromModeFile");
+        applyBand(k, getValue<float>(e + ModeRecord::BAND_FREQ), getValue<float>(e + ModeRecord::BAND_GAIN),
+                  getValue<float>(e + ModeRecord::BAND_Q), "updateFromModeFile");
     }
 }
 

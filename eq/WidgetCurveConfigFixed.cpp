@@ -91,9 +91,10 @@ void WidgetCurveConfig_3::updateFromModeFile(const std::uint8_t* bands, std::uin
     constexpr int kModeBands = 10;
     for (int k = 1; k <= kModeBands; ++k) {
         const std::uint8_t* e = bands + PEQ_BAND_MODE_ENTRY * (k - 1);
-        const float g = getValue<float>(e + 6);
-        const float q = getValue<float>(e + 10);
-        applyBand(k, getValue<float>(e + 2), peqGainFromCode(g), peqQFromCode(q), "updateFromModeFile");
+        const float g = getValue<float>(e + ModeRecord::BAND_GAIN);
+        const float q = getValue<float>(e + ModeRecord::BAND_Q);
+        applyBand(k, getValue<float>(e + ModeRecord::BAND_FREQ), peqGainFromCode(g), peqQFromCode(q),
+                  "updateFromModeFile");
     }
     finishBands(passThrough);
 }
