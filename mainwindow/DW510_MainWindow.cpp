@@ -120,12 +120,13 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
     connect(m_bottom, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
     connect(m_bottom, &WidgetBottom::evt_channelChecked, this, &DW510_MainWindow::on_channelChecked);
 
-    // A connect asked for by the user starts the wait for its read-out; a
-    // disconnect ends the link and any transfer at once (the record is read
-    // here, before it leaves the GUI thread).
+    // A connect asked for by the user starts the wait for its read-out: until
+    // it has ended the window shows its own values, or some of the device's,
+    // not all of them. A disconnect ends the link and any transfer at once
+    // (the record is read here, before it leaves the GUI thread).
     connect(this, &Widget::evt_systemFunc, this, [this](SystemData* request, bool) {
         if (request && request->funcId == FUNC_CONNECT)
-            noteConnectRequest();
+            m_linkReadOut = LinkReadOut::Linking;
         if (!request || request->funcId != FUNC_DISCONNECT)
             return;
         m_connected = false;
@@ -456,8 +457,6 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
 {
     if (!data)
         return;
-    if (data->funcId == FUNC_CONNECT)
-        noteConnectResult(data->data_int);
     switch (data->funcId) {
     case FUNC_LOAD_MODE_FILE: {
         const int block = data->data[0];
@@ -477,6 +476,8 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
         if (result == CONNECT_RESULT_OK) {
             m_connected = true;
             m_restartsAtLink = ui->deviceRestarts();
+            // The link's read-out follows.
+            m_linkReadOut = LinkReadOut::Reading;
             m_bottom->m_connect->setConnectStatus(true);
         } else if (result == CONNECT_RESULT_TIMEOUT || result == CONNECT_RESULT_NO_DEVICE
                    || result == CONNECT_RESULT_VERSION_MISMATCH) {
@@ -484,6 +485,11 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
             // bootloader) is shown as lost but not reported as an error, also
             // when its loss is noticed after the upgrade's last notice.
             const bool cutByUpgrade = m_connected && ui->deviceRestarts() != m_restartsAtLink;
+            // An attempt that failed leaves the window as it was; a link lost
+            // while it is read out waits for the read-out's end (its reads
+            // fail and are named).
+            if (m_linkReadOut == LinkReadOut::Linking)
+                m_linkReadOut = LinkReadOut::None;
             m_connected = false;
             m_bottom->m_connect->setConnectStatus(false);
             if (m_transferRunning)
@@ -744,26 +750,6 @@ void DW510_MainWindow::updateReadOutNotice()
                                 + tr("这些参数未能从设备读取, 界面显示的不是设备的值。请重新连接设备。"));
     m_readOutNotice->show();
     m_readOutNotice->raise();
-}
-
-// A connect asked for: until its read-out has ended the window shows its
-// own values, or some of the device's, not all of them.
-void DW510_MainWindow::noteConnectRequest()
-{
-    m_linkReadOut = LinkReadOut::Linking;
-}
-
-// The link is made and its read-out follows. An attempt that failed
-// leaves the window as it was; a link lost while it is read out waits for
-// the read-out's end (its reads fail and are named).
-void DW510_MainWindow::noteConnectResult(int result)
-{
-    if (result == CONNECT_RESULT_OK)
-        m_linkReadOut = LinkReadOut::Reading;
-    else if (m_linkReadOut == LinkReadOut::Linking
-             && (result == CONNECT_RESULT_TIMEOUT || result == CONNECT_RESULT_NO_DEVICE
-                 || result == CONNECT_RESULT_VERSION_MISMATCH))
-        m_linkReadOut = LinkReadOut::None;
 }
 
 // A mode file holds the channels and the tone: none of them may be a value
