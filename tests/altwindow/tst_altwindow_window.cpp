@@ -463,9 +463,11 @@ void TestAltWindow::modeFileValuesChecked_data()
                                << int(MODE_FIELD_LEVEL) << 0;
     QTest::newRow("level +500 dB") << 1 << R2_LEVEL << f(500) << int(MODE_FIELD_LEVEL) << 0;
     QTest::newRow("mute 7") << 6 << R2_MUTE << QByteArray(1, 7) << int(MODE_FIELD_MUTE) << 0;
-    QTest::newRow("slope 200") << 2 << R2_LPF + 4 << QByteArray(1, char(200)) << int(MODE_FIELD_LPF_SLOPE) << 0;
+    QTest::newRow("slope 200") << 2 << ModeRecord2::LPF_SLOPE << QByteArray(1, char(200)) << int(MODE_FIELD_LPF_SLOPE)
+                               << 0;
     QTest::newRow("band at 1e30 Hz") << 4 << r2band(9) << f(1e30f) << int(MODE_FIELD_BAND_FREQ) << 9;
-    QTest::newRow("Q code 200") << 5 << r2band(2) + 5 << QByteArray(1, char(200)) << int(MODE_FIELD_BAND_Q) << 2;
+    QTest::newRow("Q code 200") << 5 << r2band(2) + ModeRecord2::BAND_Q_CODE << QByteArray(1, char(200))
+                                << int(MODE_FIELD_BAND_Q) << 2;
     QTest::newRow("audio type 9") << 7 << R2_AUDIO_TYPE << QByteArray(1, 9) << int(MODE_FIELD_AUDIO_TYPE) << 0;
 }
 
@@ -523,8 +525,8 @@ void TestAltWindow::modeFileValuesChecked()
                      rec.left(SOURCE_LEVEL_RECORD_SIZE));
             const CurveInfo* b1 = CurveDataManager::instance()->pointParams(ch, 1);
             QCOMPARE(b1->freq, ModeSample::getFloat(rec, ModeSample::r2band(1)));
-            QCOMPARE(b1->gain, (std::uint8_t(rec[ModeSample::r2band(1) + 4]) - 120) / 10.0f);
-            QCOMPARE(b1->q, std::uint8_t(rec[ModeSample::r2band(1) + 5]) / 10.0f);
+            QCOMPARE(b1->gain, (std::uint8_t(rec[ModeSample::r2band(1) + ModeRecord2::BAND_GAIN_CODE]) - 120) / 10.0f);
+            QCOMPARE(b1->q, std::uint8_t(rec[ModeSample::r2band(1) + ModeRecord2::BAND_Q_CODE]) / 10.0f);
         }
     }
     // Loading wrote nothing to the device.
