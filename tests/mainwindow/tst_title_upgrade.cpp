@@ -9,9 +9,12 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+
 #include "Dialog.h"
 #include "DialogUpgrade.h"
 #include "FileDialogs.h"
+#include "ModalDialogs.h"
 #include "TitleWindowSupport.h"
 #include "UIGlobalConfig.h"
 
@@ -38,8 +41,7 @@ private:
     TitleWindow w;
     QTemporaryDir m_dir;
     QString m_oldCurrent;
-    QStringList m_notices;
-    QTimer m_noticeCloser;
+    std::unique_ptr<NoticeCloser> m_notices;
 
 private slots:
     void initTestCase()
@@ -50,24 +52,12 @@ private slots:
         w.build();
         QVERIFY(w.connect());
         // Notices that come up over the upgrade dialog are read and closed.
-        m_noticeCloser.setInterval(5);
-        connect(&m_noticeCloser, &QTimer::timeout, this, [this] {
-            auto* notice = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
-            if (!notice || !notice->isVisible())
-                return;
-            const QList<Label*> labels = notice->findChildren<Label*>();
-            for (Label* label : labels) {
-                if (label != notice->titleLabel)
-                    m_notices << label->text();
-            }
-            notice->closeButton->click();
-        });
-        m_noticeCloser.start();
+        m_notices = std::make_unique<NoticeCloser>();
     }
 
     void cleanupTestCase()
     {
-        m_noticeCloser.stop();
+        m_notices.reset();
         FileDialogs::setAnswerer(nullptr);
         w.rig.reset();
         QDir::setCurrent(m_oldCurrent);
@@ -97,7 +87,7 @@ private slots:
                               Qt::LeftButton);
             upgradingWhileArmed = UIGlobalConfig::instance()->isUpgrading();
             QTRY_COMPARE_WITH_TIMEOUT(device.bootloader().closingResult(), QByteArray("ok"), 30000);
-            QTRY_COMPARE_WITH_TIMEOUT(m_notices.size(), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_notices->texts.size(), 1, 10000);
             QCOMPARE(dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value(), 100);
             dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
         });
@@ -106,7 +96,7 @@ private slots:
         QVERIFY(upgradingWhileArmed);
         QCOMPARE(device.bootloaderRequests(), 1);
         QCOMPARE(device.bootloader().code(), sent + QByteArray(4 * 4096 - sent.size(), '\0'));
-        QCOMPARE(m_notices, QStringList{QStringLiteral("升级成功!")});
+        QCOMPARE(m_notices->texts, QStringList{QStringLiteral("升级成功!")});
         QVERIFY(!UIGlobalConfig::instance()->isUpgrading());
         QTRY_VERIFY(!device.inBootloader());
         QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);

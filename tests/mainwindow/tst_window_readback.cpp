@@ -15,7 +15,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -35,39 +34,6 @@
 #include "WidgetTop.h"
 
 namespace {
-
-// Closes every notice (DialogReset) that comes up while it lives and keeps
-// what they said. The archive progress dialog is left alone.
-class NoticeCloser : public QObject {
-public:
-    NoticeCloser()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* notice = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
-            if (!notice)
-                return;
-            QStringList lines;
-            for (QLabel* label : notice->findChildren<QLabel*>())
-                if (!label->text().trimmed().isEmpty())
-                    lines << label->text();
-            texts << lines.join(QLatin1Char('|'));
-            notice->reject();
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-    bool said(const QString& text) const
-    {
-        for (const QString& t : texts)
-            if (t.contains(text))
-                return true;
-        return false;
-    }
-
-private:
-    QTimer m_timer;
-};
 
 // Device values of their own in the blocks the tests look at.
 void seed(SimulatedVT40& device)

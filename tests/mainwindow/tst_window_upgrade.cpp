@@ -95,13 +95,7 @@ private slots:
             auto* notice = qobject_cast<DialogReset*>(modal);
             if (modal != m_lastBox) {
                 m_lastBox = modal;
-                QString text = QString::fromLatin1(modal->metaObject()->className());
-                if (notice) {
-                    for (Label* label : notice->findChildren<Label*>())
-                        if (label != notice->titleLabel)
-                            text = label->text();
-                }
-                m_boxes << text;
+                m_boxes << (notice ? dialogText(notice) : QString::fromLatin1(modal->metaObject()->className()));
                 m_upgradingAtBox << UIGlobalConfig::instance()->isUpgrading();
             }
             if (m_mayClose && !m_mayClose())
