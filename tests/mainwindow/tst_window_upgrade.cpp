@@ -70,6 +70,37 @@ private:
     QPointer<QWidget> m_lastBox;
     std::function<bool()> m_mayClose;  // a notice stays open until this holds
 
+    void forgetBoxes()
+    {
+        m_boxes.clear();
+        m_upgradingAtBox.clear();
+        m_lastBox = nullptr;
+    }
+
+    // In the upgrade dialog: the file the file dialog answers, then the upgrade.
+    static void chooseAndUpgrade(QDialog* dialog)
+    {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonFileChoose")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonUpgrade")), Qt::LeftButton);
+    }
+
+    // Writes a firmware file (a small one by default) and has the file
+    // dialog answer with it.
+    QString offerFirmware(const QString& name,
+                          const QByteArray& firmware = firmwareFile(bytesOf(4096, 5), bytesOf(100, 6)))
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(firmware);
+        file.close();
+        FileDialogs::setAnswerer([path](FileDialogs::Mode, const QString&, const QString&, const QString&) {
+            return path;
+        });
+        return path;
+    }
+
     int linkTimeouts()
     {
         int n = 0;
@@ -123,21 +154,6 @@ private slots:
         m_rig->device().setRestartFault(SimulatedVT40::RestartFault::None);
     }
 
-    // Writes a small firmware file and has the file dialog answer with it.
-    QString offerFirmware(const QString& name)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        file.write(firmwareFile(bytesOf(4096, 5), bytesOf(100, 6)));
-        file.close();
-        FileDialogs::setAnswerer([path](FileDialogs::Mode, const QString&, const QString&, const QString&) {
-            return path;
-        });
-        return path;
-    }
-
     void upgradeCutsTheLinkWithoutAnErrorBox_data()
     {
         QTest::addColumn<QString>("when");
@@ -153,9 +169,7 @@ private slots:
         QVERIFY(connectButton);
         QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), 10000);
         QVERIFY(m_rig->connectDevice());
-        m_boxes.clear();
-        m_upgradingAtBox.clear();
-        m_lastBox = nullptr;
+        forgetBoxes();
 
         SimulatedVT40& device = m_rig->device();
         SimulatedBootloader& boot = device.bootloader();
@@ -181,23 +195,13 @@ private slots:
 
         const QByteArray sent = bytesOf(2 * 4096 + 700, 1);
         const QByteArray constants = bytesOf(5000, 2);
-        const QString path = m_dir.filePath(QStringLiteral("vt40-%1.fw").arg(when));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(firmwareFile(sent, constants));
-        file.close();
-        FileDialogs::setAnswerer([path](FileDialogs::Mode, const QString&, const QString&, const QString&) {
-            return path;
-        });
+        QVERIFY(!offerFirmware(QStringLiteral("vt40-%1.fw").arg(when), firmwareFile(sent, constants)).isEmpty());
 
         bool upgradingWhileArmed = false;
         int progressAtEnd = -1;
         whenModal([&](QDialog* dialog) {
             QVERIFY(qobject_cast<DialogUpgrade*>(dialog));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonFileChoose")),
-                              Qt::LeftButton);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonUpgrade")),
-                              Qt::LeftButton);
+            chooseAndUpgrade(dialog);
             upgradingWhileArmed = UIGlobalConfig::instance()->isUpgrading();
             QTRY_COMPARE_WITH_TIMEOUT(boot.closingResult(), QByteArray("ok"), 60000);
             QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 2, 30000);
@@ -208,7 +212,7 @@ private slots:
             progressAtEnd = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value();
             dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
         });
-        m_rig->window().title()->findChild<QAction*>(QStringLiteral("actionFirmwareUpgrade"))->trigger();
+        action(*m_rig, "actionFirmwareUpgrade")->trigger();
         MainWindowRig::settle();
 
         QVERIFY(upgradingWhileArmed);
@@ -249,9 +253,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), 10000);
             QVERIFY(m_rig->connectDevice());
         }
-        m_boxes.clear();
-        m_upgradingAtBox.clear();
-        m_lastBox = nullptr;
+        forgetBoxes();
         SimulatedVT40& device = m_rig->device();
         device.setRestartFault(SimulatedVT40::RestartFault(fault));
         const int requestsBefore = device.bootloaderRequests();
@@ -263,10 +265,7 @@ private slots:
             auto* upgrade = qobject_cast<DialogUpgrade*>(dialog);
             QVERIFY(upgrade);
             upgrade->setArrivalTimeout(1000);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonFileChoose")),
-                              Qt::LeftButton);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonUpgrade")),
-                              Qt::LeftButton);
+            chooseAndUpgrade(dialog);
             armedAfterClick = upgrade->isArmed();
             QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 30000);
             stillUpgrading = UIGlobalConfig::instance()->isUpgrading() || upgrade->isArmed();
@@ -276,7 +275,7 @@ private slots:
             MainWindowRig::settle();
             dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
         });
-        m_rig->window().title()->findChild<QAction*>(QStringLiteral("actionFirmwareUpgrade"))->trigger();
+        action(*m_rig, "actionFirmwareUpgrade")->trigger();
         MainWindowRig::settle();
 
         QCOMPARE(device.bootloaderRequests(), requestsBefore + 1);
