@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -14,6 +13,7 @@
 #include "Dialog.h"
 #include "DialogUpgrade.h"
 #include "FileDialogs.h"
+#include "FirmwareFiles.h"
 #include "ModalDialogs.h"
 #include "TitleWindowSupport.h"
 #include "UIGlobalConfig.h"
@@ -23,13 +23,11 @@ namespace {
 // A firmware file with one code package: 64 KiB of boot area, then `sent`.
 QByteArray firmwareFile(const QByteArray& sent)
 {
-    QByteArray code(65536, '\0');
+    QByteArray code(FirmwareFiles::kBootArea, '\0');
     for (int i = 0; i < code.size(); ++i)
         code[i] = char(i * 7);
     code.append(sent);
-    QByteArray length(4, '\0');
-    qToLittleEndian<quint32>(quint32(4 + code.size()), length.data());
-    return QByteArray("JXB\x12\x01\x02", 6) + length + QByteArray(4, '\0') + code;
+    return FirmwareFiles::file({FirmwareFiles::codePackage(code, 0)});
 }
 
 }  // namespace

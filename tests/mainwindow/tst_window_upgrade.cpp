@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -20,6 +19,7 @@
 #include "Dialog.h"
 #include "DialogUpgrade.h"
 #include "FileDialogs.h"
+#include "FirmwareFiles.h"
 #include "MainWindowFixture.h"
 #include "PushButton.h"
 #include "TitleTestSupport.h"
@@ -27,13 +27,6 @@
 #include "WidgetTitle.h"
 
 namespace {
-
-QByteArray le32(quint32 value)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(value, b.data());
-    return b;
-}
 
 QByteArray bytesOf(int length, int seed)
 {
@@ -46,13 +39,11 @@ QByteArray bytesOf(int length, int seed)
 // A code package (64 KiB of boot area, then `sent`) and a constant package.
 QByteArray firmwareFile(const QByteArray& sent, const QByteArray& constants)
 {
-    QByteArray code = bytesOf(65536, 3);
-    code.replace(0xE0, 4, le32(0x2000));
+    QByteArray code = bytesOf(FirmwareFiles::kBootArea, 3);
+    code.replace(0xE0, 4, FirmwareFiles::le32(0x2000));
     code.append(sent);
-    QByteArray f("JXB\x12\x02", 5);
-    f.append(char(2)).append(le32(quint32(4 + code.size()))).append(le32(0)).append(code);
-    f.append(char(4)).append(le32(quint32(4 + constants.size()))).append(le32(0x11223344)).append(constants);
-    return f;
+    return FirmwareFiles::file(
+        {FirmwareFiles::codePackage(code, 0), FirmwareFiles::constPackage(0x11223344, constants)});
 }
 
 }  // namespace

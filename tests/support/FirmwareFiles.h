@@ -1,4 +1,5 @@
-// Firmware files built by hand for the upgrade tests.
+// Firmware files built by hand for the upgrade tests: packages in the
+// container the upgrade reads.
 #pragma once
 
 #include <QByteArray>
