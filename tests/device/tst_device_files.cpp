@@ -74,8 +74,6 @@ private:
 
     // The one result a refused request gave, checked against what is expected.
     void expectRefusal(int request, int reason);
-    // Answers the block reads and the DSP-switch read from frame `from` on, whole.
-    void answerReadOut(int from);
 
     QTemporaryDir m_dir;
     std::unique_ptr<VirtualDeviceDW510Executor> m_executor;
@@ -178,19 +176,6 @@ void TestDeviceFiles::expectRefusal(int request, int reason)
     QCOMPARE(refusals.size(), 1);
     QCOMPARE(refusals.first().request, request);
     QCOMPARE(refusals.first().reason, reason);
-}
-
-void TestDeviceFiles::answerReadOut(int from)
-{
-    for (int i = from; i < m_sink->count(); ++i) {
-        if (m_sink->idAt(i) == System_Read_Module) {
-            const int block = std::uint8_t(m_sink->frame(i)[7]);
-            const int size = block == 0 ? SYSTEM_BLOCK_SIZE : block <= 7 ? CHANNEL_BLOCK_SIZE : TONE_BLOCK_SIZE;
-            m_sink->answer(i, dataAnswer(block, QByteArray(size, '\1')));
-        } else if (m_sink->idAt(i) == DW510_System_DSPEnable) {
-            m_sink->answer(i, dataAnswer(0, hexBytes("01")));
-        }
-    }
 }
 
 QByteArray TestDeviceFiles::archiveAnswer(int index) const
@@ -570,7 +555,7 @@ void TestDeviceFiles::unansweredPieceIsReported()
             for (int i = at + 1; i < m_sink->count(); ++i)
                 m_sink->timeout(i);
         } else {
-            answerReadOut(at + 1);
+            answerReadOut(*m_sink, at + 1, '\1');
         }
         if (readOut == "silent") {
             QCOMPARE(m_executor->unknownBlocks(), int(DEVICE_BLOCKS_ALL));
@@ -586,7 +571,7 @@ void TestDeviceFiles::unansweredPieceIsReported()
     const int from = m_sink->count();
     m_executor->on_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
     QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), from + 13, kWaitMs);  // the DSP read may wait for the limiter
-    answerReadOut(from);
+    answerReadOut(*m_sink, from, '\1');
     QCOMPARE(m_executor->unknownBlocks(), 0);
     QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES).last(), 0);
 }

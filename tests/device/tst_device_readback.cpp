@@ -17,13 +17,6 @@
 
 namespace {
 
-const int kBlocks[] = {0, 1, 2, 3, 4, 5, 6, 7, 0x20, 0x21, 0x22, 0x23};
-
-int blockSize(int block)
-{
-    return block == 0 ? SYSTEM_BLOCK_SIZE : block <= OUTPUT_CHANNEL_COUNT ? CHANNEL_BLOCK_SIZE : TONE_BLOCK_SIZE;
-}
-
 QByteArray pattern(int n, int seed)
 {
     QByteArray b(n, '\0');
