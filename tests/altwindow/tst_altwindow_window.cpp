@@ -486,11 +486,7 @@ void TestAltWindow::modeFileValuesChecked()
     QByteArray spoiled = readFile(own);
     spoiled.replace(modeChannelOffset2(channel) + offset, bytes.size(), bytes);
     const QString path = m_dir.filePath(QStringLiteral("spoiled-%1.dat").arg(QTest::currentDataTag()));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(spoiled);
-    }
+    QVERIFY(writeFile(path, spoiled));
     const QByteArray before = shown(rig);
     rig.device().clearRequests();
     FileRefusal expected;
@@ -508,11 +504,7 @@ void TestAltWindow::modeFileValuesChecked()
     for (bool high : {false, true}) {
         const QByteArray bounds = ModeSample::modeImage2AtBounds(high);
         const QString at = m_dir.filePath(QStringLiteral("bounds-%1.dat").arg(high));
-        {
-            QFile file(at);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bounds);
-        }
+        QVERIFY(writeFile(at, bounds));
         QCOMPARE(loadAndRead(rig, at, 500), QString());
         WidgetChannel_2* panel = strips(rig);
         for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {

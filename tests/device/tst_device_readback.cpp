@@ -12,6 +12,7 @@
 #include "DeviceBlocks.h"
 #include "DeviceTestSupport.h"
 #include "ModeImageSamples.h"
+#include "TestFiles.h"
 #include "TestWaits.h"
 #include "VirtualDeviceDW510Executor.h"
 
@@ -474,11 +475,7 @@ void TestDeviceReadBack::importUnmuteIsOwed()
     QVERIFY(link(same));
 
     const QString path = m_dir.filePath("in.datAll");
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ModeSample::archive(1));
-    }
+    QVERIFY(writeFile(path, ModeSample::archive(1)));
     const QByteArray utf8 = path.toUtf8();
     int from = m_sink->count();
     m_executor->on_systemFunc(

@@ -509,11 +509,7 @@ private slots:
             archive += other.preset(n);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("all.datAll"));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(archive), qint64(archive.size()));
-        }
+        QVERIFY(writeFile(path, archive));
 
         NoticeCloser notices;
         QProgressDialog* progress = rig.window().progressDialog();
