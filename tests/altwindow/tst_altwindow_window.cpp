@@ -457,7 +457,7 @@ void TestAltWindow::modeFileValuesChecked_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("band");
-    auto f = [](float v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    const auto f = floatBytes;
     using namespace ModeSample;
     QTest::newRow("level NaN") << 3 << R2_LEVEL << f(std::numeric_limits<float>::quiet_NaN())
                                << int(MODE_FIELD_LEVEL) << 0;

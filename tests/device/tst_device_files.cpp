@@ -344,7 +344,7 @@ void TestDeviceFiles::loadRefusesValues_data()
     using namespace ModeSample;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    auto f = [](float v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    const auto f = floatBytes;
     auto b = [](int v) { return QByteArray(1, char(v)); };
     const int c1 = modeChannelOffset(1);
     const int c4 = modeChannelOffset(4);
@@ -686,8 +686,7 @@ void TestDeviceFiles::importSendsArchive()
     m_presets[2][3700] = '\x01';
     m_presets[2][MODE_IMAGE_SIZE - 1] = '\x02';
     // ... and a delay at the editors' top step, as the device took it once.
-    const float stored = ModeLimits::DELAY_STORED_HIGHEST_MS;
-    m_presets[2].replace(modeChannelOffset(2) + ModeRecord::DELAY, 4, reinterpret_cast<const char*>(&stored), 4);
+    putFloat(m_presets[2], modeChannelOffset(2) + ModeRecord::DELAY, ModeLimits::DELAY_STORED_HIGHEST_MS);
     QVERIFY(!checkModeImage(reinterpret_cast<const std::uint8_t*>(m_presets[2].constData()), MODE_IMAGE_SIZE).ok());
     QByteArray file(ARCHIVE_HEADER_SIZE, '\x7E');
     for (const QByteArray& p : m_presets)

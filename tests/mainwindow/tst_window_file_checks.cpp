@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "Combobox.h"
@@ -302,7 +301,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("spoiled.datAll"));
         QByteArray archive = ModeSample::archive(2);
         const int at = ARCHIVE_HEADER_SIZE + MODE_IMAGE_SIZE * 3 + modeChannelOffset(6) + band(2) + BAND_Q;
-        std::memcpy(archive.data() + at, floatBytes(-5).constData(), 4);
+        putFloat(archive, at, -5);
         QVERIFY(writeFile(path, archive));
         const QByteArray before = deviceState(rig);
         const int writes = rig.parameterWrites().size();
