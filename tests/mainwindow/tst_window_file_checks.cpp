@@ -161,10 +161,7 @@ class tst_window_file_checks : public QObject {
         if (expectNotice)
             notice = std::make_unique<NoticeReader>();
         const int uploads = rig.device().uploadsApplied();
-        {
-            Answerer answer(path);
-            action(rig, "actionImport")->trigger();
-        }
+        triggerWithFile(rig, "actionImport", path);
         if (expectNotice) {
             if (!QTest::qWaitFor([&] { return notice->seen; }, kWait))
                 return QString();
@@ -202,10 +199,7 @@ class tst_window_file_checks : public QObject {
             || !m_rig->connectDevice())
             return false;
         m_saved = m_dir.filePath(QStringLiteral("saved.dat"));
-        {
-            Answerer answer(m_saved);
-            action(*m_rig, "actionExport")->trigger();
-        }
+        triggerWithFile(*m_rig, "actionExport", m_saved);
         if (!QTest::qWaitFor([this] { return QFileInfo(m_saved).size() == MODE_IMAGE_SIZE; }, kWait))
             return false;
         const QByteArray saved = readFile(m_saved);
@@ -306,10 +300,7 @@ private slots:
         const QByteArray before = deviceState(rig);
         const int writes = rig.parameterWrites().size();
         QProgressDialog* progress = rig.window().progressDialog();
-        {
-            Answerer answer(path);
-            action(rig, "actionImportAll")->trigger();
-        }
+        triggerWithFile(rig, "actionImportAll", path);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window().transferRunning(), kWait);
         FileRefusal expected;
         expected.request = FUNC_IMPORT_ALL_FILE;
@@ -333,10 +324,7 @@ private slots:
         for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m)
             good += m % 2 ? modeImageAtBounds(true) : modeImageAtBounds(false);
         QVERIFY(writeFile(path, good));
-        {
-            Answerer answer(path);
-            action(rig, "actionImportAll")->trigger();
-        }
+        triggerWithFile(rig, "actionImportAll", path);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window().transferRunning(), kWait);
         QVERIFY(!progress->isVisible());
         for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m)
@@ -386,10 +374,7 @@ private slots:
                 readOnly = std::make_unique<ReadOnlyFolder>(folder.path());
         }
         NoticeReader notice;
-        {
-            Answerer answer(path);
-            action(rig, "actionExport")->trigger();
-        }
+        triggerWithFile(rig, "actionExport", path);
         QTRY_VERIFY_WITH_TIMEOUT(notice.seen, kWait);
         const QString shown = notice.text;
         limit.reset();
@@ -426,10 +411,7 @@ private slots:
         // The factory device as the window saves it (crossover presets at
         // their OFF values, the bands the window has).
         const QString path = m_dir.filePath(QStringLiteral("own-%1.dat").arg(variant));
-        {
-            Answerer answer(path);
-            action(rig, "actionExport")->trigger();
-        }
+        triggerWithFile(rig, "actionExport", path);
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(MODE_IMAGE_SIZE), kWait);
         const QByteArray own = readFile(path);
         QCOMPARE(loadThroughWindow(rig, path, false), QString());
@@ -460,10 +442,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("nodevice.dat"));
         QVERIFY(writeFile(path, ModeSample::modeImage(3)));
         NoticeReader notice;
-        {
-            Answerer answer(path);
-            action(rig, "actionImport")->trigger();
-        }
+        triggerWithFile(rig, "actionImport", path);
         QTRY_VERIFY_WITH_TIMEOUT(notice.seen, kWait);
         const QString shown = notice.text;
         FileRefusal expected;
