@@ -87,13 +87,14 @@ void TestAltModeFile::refused_data()
     QTest::newRow("delay +Inf") << spoil(7, R2_DELAY, floatBytes(std::numeric_limits<float>::infinity())) << value
                                 << int(MODE_FIELD_DELAY);
     QTest::newRow("mute 7") << spoil(1, R2_MUTE, QByteArray(1, 7)) << value << int(MODE_FIELD_MUTE);
-    QTest::newRow("slope 200") << spoil(3, R2_HPF + 4, QByteArray(1, char(200))) << value
+    QTest::newRow("slope 200") << spoil(3, ModeRecord2::HPF_SLOPE, QByteArray(1, char(200))) << value
                                << int(MODE_FIELD_HPF_SLOPE);
     QTest::newRow("low-pass at 1e30 Hz") << spoil(4, R2_LPF, floatBytes(1e30f)) << value << int(MODE_FIELD_LPF_FREQ);
     QTest::newRow("band at 1e30 Hz") << spoil(1, r2band(5), floatBytes(1e30f)) << value << int(MODE_FIELD_BAND_FREQ);
-    QTest::newRow("band gain code 241") << spoil(5, r2band(15) + 4, QByteArray(1, char(241))) << value
-                                        << int(MODE_FIELD_BAND_GAIN);
-    QTest::newRow("band Q code 3") << spoil(6, r2band(1) + 5, QByteArray(1, 3)) << value << int(MODE_FIELD_BAND_Q);
+    QTest::newRow("band gain code 241") << spoil(5, r2band(15) + ModeRecord2::BAND_GAIN_CODE, QByteArray(1, char(241)))
+                                        << value << int(MODE_FIELD_BAND_GAIN);
+    QTest::newRow("band Q code 3") << spoil(6, r2band(1) + ModeRecord2::BAND_Q_CODE, QByteArray(1, 3)) << value
+                                   << int(MODE_FIELD_BAND_Q);
     QTest::newRow("audio type 0") << spoil(3, R2_AUDIO_TYPE, QByteArray(1, 0)) << value << int(MODE_FIELD_AUDIO_TYPE);
     QTest::newRow("audio type 7") << spoil(3, R2_AUDIO_TYPE, QByteArray(1, 7)) << value << int(MODE_FIELD_AUDIO_TYPE);
 }

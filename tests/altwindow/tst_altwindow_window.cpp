@@ -457,15 +457,17 @@ void TestAltWindow::modeFileValuesChecked_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("band");
-    auto f = [](float v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    const auto f = floatBytes;
     using namespace ModeSample;
     QTest::newRow("level NaN") << 3 << R2_LEVEL << f(std::numeric_limits<float>::quiet_NaN())
                                << int(MODE_FIELD_LEVEL) << 0;
     QTest::newRow("level +500 dB") << 1 << R2_LEVEL << f(500) << int(MODE_FIELD_LEVEL) << 0;
     QTest::newRow("mute 7") << 6 << R2_MUTE << QByteArray(1, 7) << int(MODE_FIELD_MUTE) << 0;
-    QTest::newRow("slope 200") << 2 << R2_LPF + 4 << QByteArray(1, char(200)) << int(MODE_FIELD_LPF_SLOPE) << 0;
+    QTest::newRow("slope 200") << 2 << ModeRecord2::LPF_SLOPE << QByteArray(1, char(200)) << int(MODE_FIELD_LPF_SLOPE)
+                               << 0;
     QTest::newRow("band at 1e30 Hz") << 4 << r2band(9) << f(1e30f) << int(MODE_FIELD_BAND_FREQ) << 9;
-    QTest::newRow("Q code 200") << 5 << r2band(2) + 5 << QByteArray(1, char(200)) << int(MODE_FIELD_BAND_Q) << 2;
+    QTest::newRow("Q code 200") << 5 << r2band(2) + ModeRecord2::BAND_Q_CODE << QByteArray(1, char(200))
+                                << int(MODE_FIELD_BAND_Q) << 2;
     QTest::newRow("audio type 9") << 7 << R2_AUDIO_TYPE << QByteArray(1, 9) << int(MODE_FIELD_AUDIO_TYPE) << 0;
 }
 
@@ -484,11 +486,7 @@ void TestAltWindow::modeFileValuesChecked()
     QByteArray spoiled = readFile(own);
     spoiled.replace(modeChannelOffset2(channel) + offset, bytes.size(), bytes);
     const QString path = m_dir.filePath(QStringLiteral("spoiled-%1.dat").arg(QTest::currentDataTag()));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(spoiled);
-    }
+    QVERIFY(writeFile(path, spoiled));
     const QByteArray before = shown(rig);
     rig.device().clearRequests();
     FileRefusal expected;
@@ -506,11 +504,7 @@ void TestAltWindow::modeFileValuesChecked()
     for (bool high : {false, true}) {
         const QByteArray bounds = ModeSample::modeImage2AtBounds(high);
         const QString at = m_dir.filePath(QStringLiteral("bounds-%1.dat").arg(high));
-        {
-            QFile file(at);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bounds);
-        }
+        QVERIFY(writeFile(at, bounds));
         QCOMPARE(loadAndRead(rig, at, 500), QString());
         WidgetChannel_2* panel = strips(rig);
         for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
@@ -523,8 +517,8 @@ void TestAltWindow::modeFileValuesChecked()
                      rec.left(SOURCE_LEVEL_RECORD_SIZE));
             const CurveInfo* b1 = CurveDataManager::instance()->pointParams(ch, 1);
             QCOMPARE(b1->freq, ModeSample::getFloat(rec, ModeSample::r2band(1)));
-            QCOMPARE(b1->gain, (std::uint8_t(rec[ModeSample::r2band(1) + 4]) - 120) / 10.0f);
-            QCOMPARE(b1->q, std::uint8_t(rec[ModeSample::r2band(1) + 5]) / 10.0f);
+            QCOMPARE(b1->gain, (std::uint8_t(rec[ModeSample::r2band(1) + ModeRecord2::BAND_GAIN_CODE]) - 120) / 10.0f);
+            QCOMPARE(b1->q, std::uint8_t(rec[ModeSample::r2band(1) + ModeRecord2::BAND_Q_CODE]) / 10.0f);
         }
     }
     // Loading wrote nothing to the device.

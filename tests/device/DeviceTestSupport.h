@@ -255,6 +255,26 @@ inline RequestData* makeLevel(int channel, float db)
     return rd;
 }
 
+// Bytes of parameter block `block`: 0 the system, 1..7 a channel, 0x20..0x23 a tone.
+inline int blockSize(int block)
+{
+    return block == 0 ? SYSTEM_BLOCK_SIZE : block <= OUTPUT_CHANNEL_COUNT ? CHANNEL_BLOCK_SIZE : TONE_BLOCK_SIZE;
+}
+
+// Answers the block reads and the DSP-switch read sent from frame `from` on,
+// whole, as a device would: every block byte `fill`, the switch on.
+inline void answerReadOut(RecordingSink& sink, int from, char fill = '\0')
+{
+    for (int i = from; i < sink.count(); ++i) {
+        if (sink.idAt(i) == System_Read_Module) {
+            const int block = std::uint8_t(sink.frame(i)[7]);
+            sink.answer(i, dataAnswer(block, QByteArray(blockSize(block), fill)));
+        } else if (sink.idAt(i) == DW510_System_DSPEnable) {
+            sink.answer(i, dataAnswer(0, hexBytes("01")));
+        }
+    }
+}
+
 // Brings the executor to a verified link through its own exchange: connect,
 // one heart-beat tick (fired here; the heart-beat's own timer is set beyond
 // any test's length), the acceptance, the identity and the read-out that
@@ -277,17 +297,7 @@ inline bool verifyLink(VirtualDeviceDW510Executor& executor, RecordingSink& sink
     sink.answer(1, dataAnswer(0, text));
     const bool ready = executor.isLinkReady();
     // The read-out the link starts, answered whole (zeros) as a device would.
-    for (int i = 2; i < sink.count(); ++i) {
-        if (sink.idAt(i) == System_Read_Module) {
-            const int block = std::uint8_t(sink.frame(i)[7]);
-            const int size = block == 0                    ? SYSTEM_BLOCK_SIZE
-                           : block <= OUTPUT_CHANNEL_COUNT ? CHANNEL_BLOCK_SIZE
-                                                           : TONE_BLOCK_SIZE;
-            sink.answer(i, dataAnswer(block, QByteArray(size, '\0')));
-        } else if (sink.idAt(i) == DW510_System_DSPEnable) {
-            sink.answer(i, dataAnswer(0, hexBytes("01")));
-        }
-    }
+    answerReadOut(sink, 2);
     // The read-out ended on the DSP switch; a write elsewhere leaves the
     // limiter's last target where no test holds a change back.
     executor.on_dataChanged(makeLevel(7, 0.0f));

@@ -74,8 +74,6 @@ private:
 
     // The one result a refused request gave, checked against what is expected.
     void expectRefusal(int request, int reason);
-    // Answers the block reads and the DSP-switch read from frame `from` on, whole.
-    void answerReadOut(int from);
 
     QTemporaryDir m_dir;
     std::unique_ptr<VirtualDeviceDW510Executor> m_executor;
@@ -178,19 +176,6 @@ void TestDeviceFiles::expectRefusal(int request, int reason)
     QCOMPARE(refusals.size(), 1);
     QCOMPARE(refusals.first().request, request);
     QCOMPARE(refusals.first().reason, reason);
-}
-
-void TestDeviceFiles::answerReadOut(int from)
-{
-    for (int i = from; i < m_sink->count(); ++i) {
-        if (m_sink->idAt(i) == System_Read_Module) {
-            const int block = std::uint8_t(m_sink->frame(i)[7]);
-            const int size = block == 0 ? SYSTEM_BLOCK_SIZE : block <= 7 ? CHANNEL_BLOCK_SIZE : TONE_BLOCK_SIZE;
-            m_sink->answer(i, dataAnswer(block, QByteArray(size, '\1')));
-        } else if (m_sink->idAt(i) == DW510_System_DSPEnable) {
-            m_sink->answer(i, dataAnswer(0, hexBytes("01")));
-        }
-    }
 }
 
 QByteArray TestDeviceFiles::archiveAnswer(int index) const
@@ -359,7 +344,7 @@ void TestDeviceFiles::loadRefusesValues_data()
     using namespace ModeSample;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    auto f = [](float v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    const auto f = floatBytes;
     auto b = [](int v) { return QByteArray(1, char(v)); };
     const int c1 = modeChannelOffset(1);
     const int c4 = modeChannelOffset(4);
@@ -376,31 +361,33 @@ void TestDeviceFiles::loadRefusesValues_data()
     QTest::newRow("routing bit 6") << c1 + ROUTE << b(0x41) << int(MODE_FIELD_ROUTE) << 1 << 0;
     QTest::newRow("routing bit 7") << c7 + ROUTE << b(0x80) << int(MODE_FIELD_ROUTE) << 7 << 0;
     QTest::newRow("high-pass 0 Hz") << c1 + HPF << f(0) << int(MODE_FIELD_HPF_FREQ) << 1 << 0;
-    QTest::newRow("high-pass slope 200") << c1 + HPF + 4 << b(200) << int(MODE_FIELD_HPF_SLOPE) << 1 << 0;
-    QTest::newRow("high-pass slope 2") << c1 + HPF + 4 << b(2) << int(MODE_FIELD_HPF_SLOPE) << 1 << 0;
-    QTest::newRow("high-pass family 3") << c1 + HPF + 5 << b(3) << int(MODE_FIELD_HPF_FAMILY) << 1 << 0;
+    QTest::newRow("high-pass slope 200") << c1 + HPF + FILTER_SLOPE << b(200) << int(MODE_FIELD_HPF_SLOPE) << 1 << 0;
+    QTest::newRow("high-pass slope 2") << c1 + HPF + FILTER_SLOPE << b(2) << int(MODE_FIELD_HPF_SLOPE) << 1 << 0;
+    QTest::newRow("high-pass family 3") << c1 + HPF + FILTER_FAMILY << b(3) << int(MODE_FIELD_HPF_FAMILY) << 1 << 0;
     QTest::newRow("low-pass 20602 Hz") << c4 + LPF << f(20602) << int(MODE_FIELD_LPF_FREQ) << 4 << 0;
     QTest::newRow("low-pass -Inf") << c4 + LPF << f(-inf) << int(MODE_FIELD_LPF_FREQ) << 4 << 0;
-    QTest::newRow("low-pass slope 0") << c4 + LPF + 4 << b(0) << int(MODE_FIELD_LPF_SLOPE) << 4 << 0;
-    QTest::newRow("low-pass family 255") << c4 + LPF + 5 << b(255) << int(MODE_FIELD_LPF_FAMILY) << 4 << 0;
+    QTest::newRow("low-pass slope 0") << c4 + LPF + FILTER_SLOPE << b(0) << int(MODE_FIELD_LPF_SLOPE) << 4 << 0;
+    QTest::newRow("low-pass family 255") << c4 + LPF + FILTER_FAMILY << b(255) << int(MODE_FIELD_LPF_FAMILY) << 4 << 0;
     QTest::newRow("pass-through 2") << c7 + PASS << b(2) << int(MODE_FIELD_PASS_THROUGH) << 7 << 0;
-    QTest::newRow("band at 1e30 Hz") << c1 + band(3) + 2 << f(1e30f) << int(MODE_FIELD_BAND_FREQ) << 1 << 3;
-    QTest::newRow("band at 19.6 Hz") << c4 + band(31) + 2 << f(19.6f) << int(MODE_FIELD_BAND_FREQ) << 4 << 31;
-    QTest::newRow("band gain -Inf") << c7 + band(15) + 6 << f(-inf) << int(MODE_FIELD_BAND_GAIN) << 7 << 15;
-    QTest::newRow("band gain 12.1 dB") << c1 + band(1) + 6 << f(12.1f) << int(MODE_FIELD_BAND_GAIN) << 1 << 1;
-    QTest::newRow("band Q -5") << c4 + band(2) + 10 << f(-5) << int(MODE_FIELD_BAND_Q) << 4 << 2;
-    QTest::newRow("band Q NaN") << c1 + band(9) + 10 << f(nan) << int(MODE_FIELD_BAND_Q) << 1 << 9;
-    QTest::newRow("band kind 1") << c1 + band(5) + 1 << b(1) << int(MODE_FIELD_BAND_KIND) << 1 << 5;
+    QTest::newRow("band at 1e30 Hz") << c1 + band(3) + BAND_FREQ << f(1e30f) << int(MODE_FIELD_BAND_FREQ) << 1 << 3;
+    QTest::newRow("band at 19.6 Hz") << c4 + band(31) + BAND_FREQ << f(19.6f) << int(MODE_FIELD_BAND_FREQ) << 4 << 31;
+    QTest::newRow("band gain -Inf") << c7 + band(15) + BAND_GAIN << f(-inf) << int(MODE_FIELD_BAND_GAIN) << 7 << 15;
+    QTest::newRow("band gain 12.1 dB") << c1 + band(1) + BAND_GAIN << f(12.1f) << int(MODE_FIELD_BAND_GAIN) << 1 << 1;
+    QTest::newRow("band Q -5") << c4 + band(2) + BAND_Q << f(-5) << int(MODE_FIELD_BAND_Q) << 4 << 2;
+    QTest::newRow("band Q NaN") << c1 + band(9) + BAND_Q << f(nan) << int(MODE_FIELD_BAND_Q) << 1 << 9;
+    QTest::newRow("band kind 1") << c1 + band(5) + BAND_KIND << b(1) << int(MODE_FIELD_BAND_KIND) << 1 << 5;
     // A band the channel does not have: zero, or a whole valid band.
-    QTest::newRow("band 16 of CH5 half filled") << modeChannelOffset(5) + band(16) + 2 << f(3)
+    QTest::newRow("band 16 of CH5 half filled") << modeChannelOffset(5) + band(16) + BAND_FREQ << f(3)
                                                 << int(MODE_FIELD_BAND_FREQ) << 5 << 16;
     QTest::newRow("record tail") << c4 + 500 << b(1) << int(MODE_FIELD_RESERVED) << 4 << 0;
     QTest::newRow("gap after the records") << 3700 << b(9) << int(MODE_FIELD_RESERVED) << 0 << 0;
-    QTest::newRow("tone at 0 Hz") << MODE_TONE_TAIL_OFFSET << f(0) << int(MODE_FIELD_TONE_FREQ) << 0 << 1;
-    QTest::newRow("tone code 250") << MODE_TONE_TAIL_OFFSET + 18 * 3 + 6 * 2 + 4 << b(250)
+    QTest::newRow("tone at 0 Hz") << tone(0, 0) << f(0) << int(MODE_FIELD_TONE_FREQ) << 0 << 1;
+    QTest::newRow("tone code 250") << tone(3, 2) + ToneRecord::BAND_GAIN << b(250)
                                    << int(MODE_FIELD_TONE_GAIN) << 0 << 3;
-    QTest::newRow("tone code 241") << MODE_TONE_TAIL_OFFSET + 6 + 4 << b(241) << int(MODE_FIELD_TONE_GAIN) << 0 << 2;
-    QTest::newRow("tone marker 11") << MODE_TONE_TAIL_OFFSET + 5 << b(11) << int(MODE_FIELD_TONE_MARKER) << 0 << 1;
+    QTest::newRow("tone code 241") << tone(0, 1) + ToneRecord::BAND_GAIN << b(241) << int(MODE_FIELD_TONE_GAIN)
+                                   << 0 << 2;
+    QTest::newRow("tone marker 11") << tone(0, 0) + ToneRecord::BAND_MARKER << b(11) << int(MODE_FIELD_TONE_MARKER)
+                                    << 0 << 1;
     QTest::newRow("last two bytes") << MODE_IMAGE_SIZE - 2 << b(1) << int(MODE_FIELD_RESERVED) << 0 << 0;
 }
 
@@ -568,7 +555,7 @@ void TestDeviceFiles::unansweredPieceIsReported()
             for (int i = at + 1; i < m_sink->count(); ++i)
                 m_sink->timeout(i);
         } else {
-            answerReadOut(at + 1);
+            answerReadOut(*m_sink, at + 1, '\1');
         }
         if (readOut == "silent") {
             QCOMPARE(m_executor->unknownBlocks(), int(DEVICE_BLOCKS_ALL));
@@ -584,7 +571,7 @@ void TestDeviceFiles::unansweredPieceIsReported()
     const int from = m_sink->count();
     m_executor->on_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
     QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(), from + 13, kWaitMs);  // the DSP read may wait for the limiter
-    answerReadOut(from);
+    answerReadOut(*m_sink, from, '\1');
     QCOMPARE(m_executor->unknownBlocks(), 0);
     QCOMPARE(m_results->resultInts(FUNC_READ_ALL_MODULES).last(), 0);
 }
@@ -699,8 +686,7 @@ void TestDeviceFiles::importSendsArchive()
     m_presets[2][3700] = '\x01';
     m_presets[2][MODE_IMAGE_SIZE - 1] = '\x02';
     // ... and a delay at the editors' top step, as the device took it once.
-    const float stored = ModeLimits::DELAY_STORED_HIGHEST_MS;
-    m_presets[2].replace(modeChannelOffset(2) + ModeRecord::DELAY, 4, reinterpret_cast<const char*>(&stored), 4);
+    putFloat(m_presets[2], modeChannelOffset(2) + ModeRecord::DELAY, ModeLimits::DELAY_STORED_HIGHEST_MS);
     QVERIFY(!checkModeImage(reinterpret_cast<const std::uint8_t*>(m_presets[2].constData()), MODE_IMAGE_SIZE).ok());
     QByteArray file(ARCHIVE_HEADER_SIZE, '\x7E');
     for (const QByteArray& p : m_presets)
@@ -839,9 +825,9 @@ void TestDeviceFiles::importRefusesBadPreset_data()
     QTest::addColumn<int>("field");
     QTest::newRow("first preset, level +500 dB")
         << 1 << modeChannelOffset(2) + ModeSample::LEVEL << 500.0f << int(MODE_FIELD_LEVEL);
-    QTest::newRow("third preset, band Q NaN") << 3 << modeChannelOffset(6) + ModeSample::band(4) + 10
+    QTest::newRow("third preset, band Q NaN") << 3 << modeChannelOffset(6) + ModeSample::band(4) + ModeRecord::BAND_Q
                                               << std::numeric_limits<float>::quiet_NaN() << int(MODE_FIELD_BAND_Q);
-    QTest::newRow("last preset, tone frequency") << 6 << MODE_TONE_TAIL_OFFSET + 18 * 3 + 12 << 12001.0f
+    QTest::newRow("last preset, tone frequency") << 6 << ModeSample::tone(3, 2) << 12001.0f
                                                  << int(MODE_FIELD_TONE_FREQ);
 }
 

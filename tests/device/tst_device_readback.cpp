@@ -12,17 +12,11 @@
 #include "DeviceBlocks.h"
 #include "DeviceTestSupport.h"
 #include "ModeImageSamples.h"
+#include "TestFiles.h"
 #include "TestWaits.h"
 #include "VirtualDeviceDW510Executor.h"
 
 namespace {
-
-const int kBlocks[] = {0, 1, 2, 3, 4, 5, 6, 7, 0x20, 0x21, 0x22, 0x23};
-
-int blockSize(int block)
-{
-    return block == 0 ? SYSTEM_BLOCK_SIZE : block <= OUTPUT_CHANNEL_COUNT ? CHANNEL_BLOCK_SIZE : TONE_BLOCK_SIZE;
-}
 
 QByteArray pattern(int n, int seed)
 {
@@ -481,11 +475,7 @@ void TestDeviceReadBack::importUnmuteIsOwed()
     QVERIFY(link(same));
 
     const QString path = m_dir.filePath("in.datAll");
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ModeSample::archive(1));
-    }
+    QVERIFY(writeFile(path, ModeSample::archive(1)));
     const QByteArray utf8 = path.toUtf8();
     int from = m_sink->count();
     m_executor->on_systemFunc(

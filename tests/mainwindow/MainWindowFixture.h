@@ -25,6 +25,7 @@
 #include "DW510_MainWindow.h"
 #include "DeviceRecords.h"
 #include "DeviceRig.h"
+#include "ModalDialogs.h"
 #include "SimFrame.h"
 #include "SimulatedHidBackend.h"
 #include "SimulatedVT40.h"
@@ -194,4 +195,11 @@ private:
 inline QAction* action(MainWindowRig& rig, const char* name)
 {
     return rig.window().findChild<QAction*>(QLatin1String(name));
+}
+
+// Triggers a menu action of the window while every file dialog answers `path`.
+inline void triggerWithFile(MainWindowRig& rig, const char* name, const QString& path)
+{
+    Answerer answer(path);
+    action(rig, name)->trigger();
 }

@@ -6,12 +6,15 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
+
+#include <memory>
 
 #include "Dialog.h"
 #include "DialogUpgrade.h"
 #include "FileDialogs.h"
+#include "FirmwareFiles.h"
+#include "ModalDialogs.h"
 #include "TitleWindowSupport.h"
 #include "UIGlobalConfig.h"
 
@@ -20,13 +23,11 @@ namespace {
 // A firmware file with one code package: 64 KiB of boot area, then `sent`.
 QByteArray firmwareFile(const QByteArray& sent)
 {
-    QByteArray code(65536, '\0');
+    QByteArray code(FirmwareFiles::kBootArea, '\0');
     for (int i = 0; i < code.size(); ++i)
         code[i] = char(i * 7);
     code.append(sent);
-    QByteArray length(4, '\0');
-    qToLittleEndian<quint32>(quint32(4 + code.size()), length.data());
-    return QByteArray("JXB\x12\x01\x02", 6) + length + QByteArray(4, '\0') + code;
+    return FirmwareFiles::file({FirmwareFiles::codePackage(code, 0)});
 }
 
 }  // namespace
@@ -38,8 +39,7 @@ private:
     TitleWindow w;
     QTemporaryDir m_dir;
     QString m_oldCurrent;
-    QStringList m_notices;
-    QTimer m_noticeCloser;
+    std::unique_ptr<NoticeCloser> m_notices;
 
 private slots:
     void initTestCase()
@@ -50,24 +50,12 @@ private slots:
         w.build();
         QVERIFY(w.connect());
         // Notices that come up over the upgrade dialog are read and closed.
-        m_noticeCloser.setInterval(5);
-        connect(&m_noticeCloser, &QTimer::timeout, this, [this] {
-            auto* notice = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
-            if (!notice || !notice->isVisible())
-                return;
-            const QList<Label*> labels = notice->findChildren<Label*>();
-            for (Label* label : labels) {
-                if (label != notice->titleLabel)
-                    m_notices << label->text();
-            }
-            notice->closeButton->click();
-        });
-        m_noticeCloser.start();
+        m_notices = std::make_unique<NoticeCloser>();
     }
 
     void cleanupTestCase()
     {
-        m_noticeCloser.stop();
+        m_notices.reset();
         FileDialogs::setAnswerer(nullptr);
         w.rig.reset();
         QDir::setCurrent(m_oldCurrent);
@@ -97,7 +85,7 @@ private slots:
                               Qt::LeftButton);
             upgradingWhileArmed = UIGlobalConfig::instance()->isUpgrading();
             QTRY_COMPARE_WITH_TIMEOUT(device.bootloader().closingResult(), QByteArray("ok"), 30000);
-            QTRY_COMPARE_WITH_TIMEOUT(m_notices.size(), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_notices->texts.size(), 1, 10000);
             QCOMPARE(dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value(), 100);
             dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
         });
@@ -106,7 +94,7 @@ private slots:
         QVERIFY(upgradingWhileArmed);
         QCOMPARE(device.bootloaderRequests(), 1);
         QCOMPARE(device.bootloader().code(), sent + QByteArray(4 * 4096 - sent.size(), '\0'));
-        QCOMPARE(m_notices, QStringList{QStringLiteral("升级成功!")});
+        QCOMPARE(m_notices->texts, QStringList{QStringLiteral("升级成功!")});
         QVERIFY(!UIGlobalConfig::instance()->isUpgrading());
         QTRY_VERIFY(!device.inBootloader());
         QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);

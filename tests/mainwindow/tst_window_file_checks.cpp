@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "Combobox.h"
@@ -65,9 +64,9 @@ QByteArray blockFromRecord(QByteArray block, const QByteArray& image, int ch)
     for (int n = 1; n <= ModeLimits::bandCountOf(ch); ++n) {
         const int e = rec + band(n);
         const int at = BANDS + 6 * (n - 1);
-        block.replace(at, 4, image.mid(e + 2, 4));
-        block[at + 4] = char(codeOf(getFloat(image, e + 6), 10, 120));
-        block[at + 5] = char(codeOf(getFloat(image, e + 10), 10, 0));
+        block.replace(at, 4, image.mid(e + BAND_FREQ, 4));
+        block[at + 4] = char(codeOf(getFloat(image, e + BAND_GAIN), 10, 120));
+        block[at + 5] = char(codeOf(getFloat(image, e + BAND_Q), 10, 0));
     }
     return block;
 }
@@ -121,9 +120,11 @@ class tst_window_file_checks : public QObject {
                 return fail("no crossover " + n);
             // Frequencies from the device are held inside the editors' range.
             auto held = [](float hz) { return qBound(19.6f, hz, 20600.0f); };
-            if (hpf->freq != held(getFloat(b, HPF)) || hpf->passSlope != b[HPF + 4] || hpf->passType != b[HPF + 5])
+            if (hpf->freq != held(getFloat(b, HPF)) || hpf->passSlope != b[HPF + FILTER_SLOPE]
+                || hpf->passType != b[HPF + FILTER_FAMILY])
                 return fail(QString("CH%1 high-pass %2").arg(ch).arg(hpf->freq));
-            if (lpf->freq != held(getFloat(b, LPF)) || lpf->passSlope != b[LPF + 4] || lpf->passType != b[LPF + 5])
+            if (lpf->freq != held(getFloat(b, LPF)) || lpf->passSlope != b[LPF + FILTER_SLOPE]
+                || lpf->passType != b[LPF + FILTER_FAMILY])
                 return fail(QString("CH%1 low-pass %2").arg(ch).arg(lpf->freq));
             for (int k = 1; k <= ModeLimits::bandCountOf(ch); ++k) {
                 const int at = BANDS + 6 * (k - 1);
@@ -135,7 +136,7 @@ class tst_window_file_checks : public QObject {
         }
         const QByteArray tone = rig.block(0x23);
         for (int k = 0; k < 3; ++k)
-            if (w.title()->toneCode(k) != std::uint8_t(tone[6 * k + 4]))
+            if (w.title()->toneCode(k) != std::uint8_t(tone[ToneRecord::bandOffset(0, k) + ToneRecord::BAND_GAIN]))
                 return fail(QString("tone %1").arg(k));
         return true;
     }
@@ -160,10 +161,7 @@ class tst_window_file_checks : public QObject {
         if (expectNotice)
             notice = std::make_unique<NoticeReader>();
         const int uploads = rig.device().uploadsApplied();
-        {
-            Answerer answer(path);
-            action(rig, "actionImport")->trigger();
-        }
+        triggerWithFile(rig, "actionImport", path);
         if (expectNotice) {
             if (!QTest::qWaitFor([&] { return notice->seen; }, kWait))
                 return QString();
@@ -201,10 +199,7 @@ class tst_window_file_checks : public QObject {
             || !m_rig->connectDevice())
             return false;
         m_saved = m_dir.filePath(QStringLiteral("saved.dat"));
-        {
-            Answerer answer(m_saved);
-            action(*m_rig, "actionExport")->trigger();
-        }
+        triggerWithFile(*m_rig, "actionExport", m_saved);
         if (!QTest::qWaitFor([this] { return QFileInfo(m_saved).size() == MODE_IMAGE_SIZE; }, kWait))
             return false;
         const QByteArray saved = readFile(m_saved);
@@ -236,18 +231,19 @@ private slots:
         const int c7 = modeChannelOffset(7);
         QTest::newRow("level NaN") << spoil(c2 + LEVEL, floatBytes(nan)) << value << int(MODE_FIELD_LEVEL) << 2 << 0;
         QTest::newRow("delay +Inf") << spoil(c7 + DELAY, floatBytes(inf)) << value << int(MODE_FIELD_DELAY) << 7 << 0;
-        QTest::newRow("band gain -Inf") << spoil(c5 + band(7) + 6, floatBytes(-inf)) << value
+        QTest::newRow("band gain -Inf") << spoil(c5 + band(7) + BAND_GAIN, floatBytes(-inf)) << value
                                         << int(MODE_FIELD_BAND_GAIN) << 5 << 7;
         QTest::newRow("level +500 dB") << spoil(c2 + LEVEL, floatBytes(500)) << value << int(MODE_FIELD_LEVEL) << 2 << 0;
         QTest::newRow("mute 7") << spoil(c5 + MUTE, QByteArray(1, 7)) << value << int(MODE_FIELD_MUTE) << 5 << 0;
-        QTest::newRow("slope 200") << spoil(c2 + HPF + 4, QByteArray(1, char(200))) << value
+        QTest::newRow("slope 200") << spoil(c2 + HPF + FILTER_SLOPE, QByteArray(1, char(200))) << value
                                    << int(MODE_FIELD_HPF_SLOPE) << 2 << 0;
-        QTest::newRow("Q -5") << spoil(c7 + band(3) + 10, floatBytes(-5)) << value << int(MODE_FIELD_BAND_Q) << 7 << 3;
-        QTest::newRow("band at 1e30 Hz") << spoil(modeChannelOffset(1) + band(20) + 2, floatBytes(1e30f)) << value
-                                         << int(MODE_FIELD_BAND_FREQ) << 1 << 20;
+        QTest::newRow("Q -5") << spoil(c7 + band(3) + BAND_Q, floatBytes(-5)) << value << int(MODE_FIELD_BAND_Q) << 7
+                              << 3;
+        QTest::newRow("band at 1e30 Hz") << spoil(modeChannelOffset(1) + band(20) + BAND_FREQ, floatBytes(1e30f))
+                                         << value << int(MODE_FIELD_BAND_FREQ) << 1 << 20;
         QTest::newRow("routing bits no model has") << spoil(c5 + ROUTE, QByteArray(1, char(0xC1))) << value
                                                    << int(MODE_FIELD_ROUTE) << 5 << 0;
-        QTest::newRow("tone code 250") << spoil(MODE_TONE_TAIL_OFFSET + 4, QByteArray(1, char(250))) << value
+        QTest::newRow("tone code 250") << spoil(tone(0, 0) + ToneRecord::BAND_GAIN, QByteArray(1, char(250))) << value
                                        << int(MODE_FIELD_TONE_GAIN) << 0 << 1;
         QTest::newRow("one byte short") << good.left(MODE_IMAGE_SIZE - 1) << int(FILE_REFUSED_SIZE) << 0 << 0 << 0;
         QTest::newRow("wrong marker") << spoil(0, "XVT40") << int(FILE_REFUSED_MAGIC) << 0 << 0 << 0;
@@ -298,16 +294,13 @@ private slots:
         MainWindowRig& rig = *m_rig;
         const QString path = m_dir.filePath(QStringLiteral("spoiled.datAll"));
         QByteArray archive = ModeSample::archive(2);
-        const int at = ARCHIVE_HEADER_SIZE + MODE_IMAGE_SIZE * 3 + modeChannelOffset(6) + band(2) + 10;
-        std::memcpy(archive.data() + at, floatBytes(-5).constData(), 4);
+        const int at = ARCHIVE_HEADER_SIZE + MODE_IMAGE_SIZE * 3 + modeChannelOffset(6) + band(2) + BAND_Q;
+        putFloat(archive, at, -5);
         QVERIFY(writeFile(path, archive));
         const QByteArray before = deviceState(rig);
         const int writes = rig.parameterWrites().size();
         QProgressDialog* progress = rig.window().progressDialog();
-        {
-            Answerer answer(path);
-            action(rig, "actionImportAll")->trigger();
-        }
+        triggerWithFile(rig, "actionImportAll", path);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window().transferRunning(), kWait);
         FileRefusal expected;
         expected.request = FUNC_IMPORT_ALL_FILE;
@@ -331,10 +324,7 @@ private slots:
         for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m)
             good += m % 2 ? modeImageAtBounds(true) : modeImageAtBounds(false);
         QVERIFY(writeFile(path, good));
-        {
-            Answerer answer(path);
-            action(rig, "actionImportAll")->trigger();
-        }
+        triggerWithFile(rig, "actionImportAll", path);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window().transferRunning(), kWait);
         QVERIFY(!progress->isVisible());
         for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m)
@@ -384,10 +374,7 @@ private slots:
                 readOnly = std::make_unique<ReadOnlyFolder>(folder.path());
         }
         NoticeReader notice;
-        {
-            Answerer answer(path);
-            action(rig, "actionExport")->trigger();
-        }
+        triggerWithFile(rig, "actionExport", path);
         QTRY_VERIFY_WITH_TIMEOUT(notice.seen, kWait);
         const QString shown = notice.text;
         limit.reset();
@@ -424,10 +411,7 @@ private slots:
         // The factory device as the window saves it (crossover presets at
         // their OFF values, the bands the window has).
         const QString path = m_dir.filePath(QStringLiteral("own-%1.dat").arg(variant));
-        {
-            Answerer answer(path);
-            action(rig, "actionExport")->trigger();
-        }
+        triggerWithFile(rig, "actionExport", path);
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(MODE_IMAGE_SIZE), kWait);
         const QByteArray own = readFile(path);
         QCOMPARE(loadThroughWindow(rig, path, false), QString());
@@ -458,10 +442,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("nodevice.dat"));
         QVERIFY(writeFile(path, ModeSample::modeImage(3)));
         NoticeReader notice;
-        {
-            Answerer answer(path);
-            action(rig, "actionImport")->trigger();
-        }
+        triggerWithFile(rig, "actionImport", path);
         QTRY_VERIFY_WITH_TIMEOUT(notice.seen, kWait);
         const QString shown = notice.text;
         FileRefusal expected;
@@ -549,7 +530,7 @@ private slots:
             const ModeImageFault fault = checkModeImage(image.get(), MODE_IMAGE_SIZE);
             *why = describeModeFault(fault);
             for (int k = 0; k < 3; ++k)
-                if (getValue<float>(image.get() + MODE_TONE_TAIL_OFFSET + 6 * k) != TONE_FREQUENCY_HZ[k])
+                if (getValue<float>(image.get() + tone(0, k)) != TONE_FREQUENCY_HZ[k])
                     *why = QStringLiteral("tone frequency %1").arg(k);
             return fault.ok() && why->startsWith(QLatin1String("no fault"));
         };

@@ -137,19 +137,20 @@ void tst_window_focus::prepare(const QString& setup)
     } else if (setup == QLatin1String("mode file")) {
         // Band 1 of a loaded mode file with a gain and Q of two decimals.
         std::uint8_t record[MODE_CHANNEL_RECORD_SIZE] = {};
-        putValue<float>(record + 3, kLevel);
-        putValue<float>(record + 11, kHighPass);
-        record[15] = 3;
-        putValue<float>(record + 17, kLowPass);
-        record[21] = 3;
-        for (int n = 0; n < 31; ++n) {
-            std::uint8_t* band = record + 24 + 14 * n;
-            putValue<float>(band + 2, 1000.0f);
-            putValue<float>(band + 6, 0.0f);
-            putValue<float>(band + 10, 4.3f);
+        using namespace ModeRecord;
+        putValue<float>(record + LEVEL, kLevel);
+        putValue<float>(record + HPF, kHighPass);
+        record[HPF + FILTER_SLOPE] = 3;
+        putValue<float>(record + LPF, kLowPass);
+        record[LPF + FILTER_SLOPE] = 3;
+        for (int k = 1; k <= BAND_COUNT; ++k) {
+            std::uint8_t* band = record + bandOffset(k);
+            putValue<float>(band + BAND_FREQ, 1000.0f);
+            putValue<float>(band + BAND_GAIN, 0.0f);
+            putValue<float>(band + BAND_Q, 4.3f);
         }
-        putValue<float>(record + 24 + 6, -3.47f);
-        putValue<float>(record + 24 + 10, 2.345f);
+        putValue<float>(record + bandOffset(1) + BAND_GAIN, -3.47f);
+        putValue<float>(record + bandOffset(1) + BAND_Q, 2.345f);
         SystemData* result = newSystemData(FUNC_LOAD_MODE_FILE);
         result->data[0] = 1;
         putPointer(result->data + 1, record);

@@ -15,7 +15,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -35,39 +34,6 @@
 #include "WidgetTop.h"
 
 namespace {
-
-// Closes every notice (DialogReset) that comes up while it lives and keeps
-// what they said. The archive progress dialog is left alone.
-class NoticeCloser : public QObject {
-public:
-    NoticeCloser()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* notice = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
-            if (!notice)
-                return;
-            QStringList lines;
-            for (QLabel* label : notice->findChildren<QLabel*>())
-                if (!label->text().trimmed().isEmpty())
-                    lines << label->text();
-            texts << lines.join(QLatin1Char('|'));
-            notice->reject();
-        });
-        m_timer.start();
-    }
-    QStringList texts;
-    bool said(const QString& text) const
-    {
-        for (const QString& t : texts)
-            if (t.contains(text))
-                return true;
-        return false;
-    }
-
-private:
-    QTimer m_timer;
-};
 
 // Device values of their own in the blocks the tests look at.
 void seed(SimulatedVT40& device)
@@ -134,13 +100,6 @@ class tst_window_readback : public QObject {
         }, kWaitMs);
         MainWindowRig::settle();
         return ok;
-    }
-
-    // Saves a mode file through the title bar's menu.
-    static void saveThroughWindow(MainWindowRig& rig, const QString& path)
-    {
-        Answerer answer(path);
-        action(rig, "actionExport")->trigger();
     }
 
     // The window has applied the end of the link's read-out.
@@ -229,10 +188,7 @@ private slots:
         // A mode file holds channels and tone, not the system block.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("incomplete.dat"));
-        {
-            Answerer answer(path);
-            action(rig, "actionExport")->trigger();
-        }
+        triggerWithFile(rig, "actionExport", path);
         if (block == 0) {
             QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(MODE_IMAGE_SIZE), kWaitMs);
             QVERIFY(notices.texts.isEmpty());
@@ -252,10 +208,7 @@ private slots:
         checkShown(rig, block);
         const int noticesBefore = notices.texts.size();
         const QString again = dir.filePath(QStringLiteral("complete.dat"));
-        {
-            Answerer answer(again);
-            action(rig, "actionExport")->trigger();
-        }
+        triggerWithFile(rig, "actionExport", again);
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(again).size(), qint64(MODE_IMAGE_SIZE), kWaitMs);
         QCOMPARE(notices.texts.size(), noticesBefore);
         // Read-outs, notices and saves wrote nothing to the device.
@@ -375,10 +328,7 @@ private slots:
 
         NoticeCloser notices;
         rig.device().setTargetFaultAt(0, System_Mode_File, at, SimulatedVT40::TargetFault(fault));
-        {
-            Answerer answer(path);
-            action(rig, "actionImport")->trigger();
-        }
+        triggerWithFile(rig, "actionImport", path);
         QTRY_VERIFY_WITH_TIMEOUT(notices.said(transferFailedText()), kWaitMs);
 
         if (answered) {
@@ -402,7 +352,7 @@ private slots:
             QVERIFY(warning->text().startsWith(QStringLiteral("设备参数读取不完整: CH1, CH2")));
             QVERIFY2(warning->toolTip().contains(QStringLiteral("CH7/8, 音调")), qPrintable(warning->toolTip()));
             const QString unsaved = dir.filePath(QStringLiteral("unsaved.dat"));
-            saveThroughWindow(rig, unsaved);
+            triggerWithFile(rig, "actionExport", unsaved);
             QTRY_VERIFY_WITH_TIMEOUT(notices.said(QStringLiteral("参数读取不完整, 未保存!")), kWaitMs);
             QVERIFY(!QFileInfo::exists(unsaved));
         }
@@ -466,7 +416,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWaitMs);
 
         if (when == QLatin1String("never")) {
-            saveThroughWindow(rig, early);
+            triggerWithFile(rig, "actionExport", early);
             QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(early).size(), qint64(MODE_IMAGE_SIZE), kWaitMs);
             QVERIFY(notices.texts.isEmpty());
             QCOMPARE(rig.device().requestCount(), 0);
@@ -476,7 +426,7 @@ private slots:
         bool savedWhileLinked = false;
         if (when == QLatin1String("click")) {
             QTest::mouseClick(button, Qt::LeftButton);
-            saveThroughWindow(rig, early);
+            triggerWithFile(rig, "actionExport", early);
         } else if (when == QLatin1String("reading")) {
             // At the first block of the read-out the window has the link's
             // result, and the read-out's end is still to come: the save is
@@ -489,7 +439,7 @@ private slots:
                                  QObject::disconnect(rig.deviceManager(), nullptr, &hook, nullptr);
                                  QMetaObject::invokeMethod(&w, [&] {
                                      savedWhileLinked = w.isDeviceConnected() && w.linkReadOutPending();
-                                     saveThroughWindow(rig, early);
+                                     triggerWithFile(rig, "actionExport", early);
                                  }, Qt::QueuedConnection);
                              }, Qt::DirectConnection);
             QTest::mouseClick(button, Qt::LeftButton);
@@ -509,7 +459,7 @@ private slots:
         // Once the read-out has ended the file holds the device's values.
         const int noticesBefore = notices.texts.size();
         const QString saved = dir.filePath(QStringLiteral("saved.dat"));
-        saveThroughWindow(rig, saved);
+        triggerWithFile(rig, "actionExport", saved);
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(saved).size(), qint64(MODE_IMAGE_SIZE), kWaitMs);
         const QByteArray image = readFile(saved);
         for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
@@ -543,11 +493,7 @@ private slots:
             archive += other.preset(n);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("all.datAll"));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(archive), qint64(archive.size()));
-        }
+        QVERIFY(writeFile(path, archive));
 
         NoticeCloser notices;
         QProgressDialog* progress = rig.window().progressDialog();
@@ -557,10 +503,7 @@ private slots:
             rig.device().setRemoveAt(95);
         else
             rig.device().setSilentAt(95);
-        {
-            Answerer answer(path);
-            action(rig, "actionImportAll")->trigger();
-        }
+        triggerWithFile(rig, "actionImportAll", path);
 
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window().transferRunning(), kWaitMs);
         QVERIFY(progress->isVisible());

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -20,6 +19,7 @@
 #include "Dialog.h"
 #include "DialogUpgrade.h"
 #include "FileDialogs.h"
+#include "FirmwareFiles.h"
 #include "MainWindowFixture.h"
 #include "PushButton.h"
 #include "TitleTestSupport.h"
@@ -27,13 +27,6 @@
 #include "WidgetTitle.h"
 
 namespace {
-
-QByteArray le32(quint32 value)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(value, b.data());
-    return b;
-}
 
 QByteArray bytesOf(int length, int seed)
 {
@@ -46,13 +39,11 @@ QByteArray bytesOf(int length, int seed)
 // A code package (64 KiB of boot area, then `sent`) and a constant package.
 QByteArray firmwareFile(const QByteArray& sent, const QByteArray& constants)
 {
-    QByteArray code = bytesOf(65536, 3);
-    code.replace(0xE0, 4, le32(0x2000));
+    QByteArray code = bytesOf(FirmwareFiles::kBootArea, 3);
+    code.replace(0xE0, 4, FirmwareFiles::le32(0x2000));
     code.append(sent);
-    QByteArray f("JXB\x12\x02", 5);
-    f.append(char(2)).append(le32(quint32(4 + code.size()))).append(le32(0)).append(code);
-    f.append(char(4)).append(le32(quint32(4 + constants.size()))).append(le32(0x11223344)).append(constants);
-    return f;
+    return FirmwareFiles::file(
+        {FirmwareFiles::codePackage(code, 0), FirmwareFiles::constPackage(0x11223344, constants)});
 }
 
 }  // namespace
@@ -69,6 +60,37 @@ private:
     QList<bool> m_upgradingAtBox;     // the upgrading flag when it came up
     QPointer<QWidget> m_lastBox;
     std::function<bool()> m_mayClose;  // a notice stays open until this holds
+
+    void forgetBoxes()
+    {
+        m_boxes.clear();
+        m_upgradingAtBox.clear();
+        m_lastBox = nullptr;
+    }
+
+    // In the upgrade dialog: the file the file dialog answers, then the upgrade.
+    static void chooseAndUpgrade(QDialog* dialog)
+    {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonFileChoose")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonUpgrade")), Qt::LeftButton);
+    }
+
+    // Writes a firmware file (a small one by default) and has the file
+    // dialog answer with it.
+    QString offerFirmware(const QString& name,
+                          const QByteArray& firmware = firmwareFile(bytesOf(4096, 5), bytesOf(100, 6)))
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(firmware);
+        file.close();
+        FileDialogs::setAnswerer([path](FileDialogs::Mode, const QString&, const QString&, const QString&) {
+            return path;
+        });
+        return path;
+    }
 
     int linkTimeouts()
     {
@@ -95,13 +117,7 @@ private slots:
             auto* notice = qobject_cast<DialogReset*>(modal);
             if (modal != m_lastBox) {
                 m_lastBox = modal;
-                QString text = QString::fromLatin1(modal->metaObject()->className());
-                if (notice) {
-                    for (Label* label : notice->findChildren<Label*>())
-                        if (label != notice->titleLabel)
-                            text = label->text();
-                }
-                m_boxes << text;
+                m_boxes << (notice ? dialogText(notice) : QString::fromLatin1(modal->metaObject()->className()));
                 m_upgradingAtBox << UIGlobalConfig::instance()->isUpgrading();
             }
             if (m_mayClose && !m_mayClose())
@@ -129,21 +145,6 @@ private slots:
         m_rig->device().setRestartFault(SimulatedVT40::RestartFault::None);
     }
 
-    // Writes a small firmware file and has the file dialog answer with it.
-    QString offerFirmware(const QString& name)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        file.write(firmwareFile(bytesOf(4096, 5), bytesOf(100, 6)));
-        file.close();
-        FileDialogs::setAnswerer([path](FileDialogs::Mode, const QString&, const QString&, const QString&) {
-            return path;
-        });
-        return path;
-    }
-
     void upgradeCutsTheLinkWithoutAnErrorBox_data()
     {
         QTest::addColumn<QString>("when");
@@ -159,9 +160,7 @@ private slots:
         QVERIFY(connectButton);
         QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), 10000);
         QVERIFY(m_rig->connectDevice());
-        m_boxes.clear();
-        m_upgradingAtBox.clear();
-        m_lastBox = nullptr;
+        forgetBoxes();
 
         SimulatedVT40& device = m_rig->device();
         SimulatedBootloader& boot = device.bootloader();
@@ -187,23 +186,13 @@ private slots:
 
         const QByteArray sent = bytesOf(2 * 4096 + 700, 1);
         const QByteArray constants = bytesOf(5000, 2);
-        const QString path = m_dir.filePath(QStringLiteral("vt40-%1.fw").arg(when));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(firmwareFile(sent, constants));
-        file.close();
-        FileDialogs::setAnswerer([path](FileDialogs::Mode, const QString&, const QString&, const QString&) {
-            return path;
-        });
+        QVERIFY(!offerFirmware(QStringLiteral("vt40-%1.fw").arg(when), firmwareFile(sent, constants)).isEmpty());
 
         bool upgradingWhileArmed = false;
         int progressAtEnd = -1;
         whenModal([&](QDialog* dialog) {
             QVERIFY(qobject_cast<DialogUpgrade*>(dialog));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonFileChoose")),
-                              Qt::LeftButton);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonUpgrade")),
-                              Qt::LeftButton);
+            chooseAndUpgrade(dialog);
             upgradingWhileArmed = UIGlobalConfig::instance()->isUpgrading();
             QTRY_COMPARE_WITH_TIMEOUT(boot.closingResult(), QByteArray("ok"), 60000);
             QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 2, 30000);
@@ -214,7 +203,7 @@ private slots:
             progressAtEnd = dialog->findChild<QProgressBar*>(QStringLiteral("progressBar"))->value();
             dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
         });
-        m_rig->window().title()->findChild<QAction*>(QStringLiteral("actionFirmwareUpgrade"))->trigger();
+        action(*m_rig, "actionFirmwareUpgrade")->trigger();
         MainWindowRig::settle();
 
         QVERIFY(upgradingWhileArmed);
@@ -255,9 +244,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(connectButton->isEnabled(), 10000);
             QVERIFY(m_rig->connectDevice());
         }
-        m_boxes.clear();
-        m_upgradingAtBox.clear();
-        m_lastBox = nullptr;
+        forgetBoxes();
         SimulatedVT40& device = m_rig->device();
         device.setRestartFault(SimulatedVT40::RestartFault(fault));
         const int requestsBefore = device.bootloaderRequests();
@@ -269,10 +256,7 @@ private slots:
             auto* upgrade = qobject_cast<DialogUpgrade*>(dialog);
             QVERIFY(upgrade);
             upgrade->setArrivalTimeout(1000);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonFileChoose")),
-                              Qt::LeftButton);
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonUpgrade")),
-                              Qt::LeftButton);
+            chooseAndUpgrade(dialog);
             armedAfterClick = upgrade->isArmed();
             QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 30000);
             stillUpgrading = UIGlobalConfig::instance()->isUpgrading() || upgrade->isArmed();
@@ -282,7 +266,7 @@ private slots:
             MainWindowRig::settle();
             dialog->findChild<QPushButton*>(QStringLiteral("pushButtonCancel"))->click();
         });
-        m_rig->window().title()->findChild<QAction*>(QStringLiteral("actionFirmwareUpgrade"))->trigger();
+        action(*m_rig, "actionFirmwareUpgrade")->trigger();
         MainWindowRig::settle();
 
         QCOMPARE(device.bootloaderRequests(), requestsBefore + 1);

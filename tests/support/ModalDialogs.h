@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QtTest>
 
@@ -68,9 +69,21 @@ bool withModal(const std::function<void()>& act, const std::function<void(T*)>& 
     return seen;
 }
 
+// What a dialog says: the text of every label but a notice's title strip,
+// one after the other.
+inline QString dialogText(QDialog* dialog)
+{
+    auto* notice = qobject_cast<DialogReset*>(dialog);
+    QString text;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (!notice || label != notice->titleLabel)
+            text += label->text();
+    return text;
+}
+
 // Waits, without blocking, for the next modal dialog of the kind given (one
 // that comes up later, from a result on its way) and rejects it, keeping its
-// text: every label but a notice's title strip.
+// text (dialogText).
 class NoticeReader : public QObject {
 public:
     explicit NoticeReader(const QMetaObject& kind = QDialog::staticMetaObject)
@@ -85,10 +98,7 @@ private:
     void poll()
     {
         if (auto* d = qobject_cast<QDialog*>(m_kind.cast(QApplication::activeModalWidget()))) {
-            auto* notice = qobject_cast<DialogReset*>(d);
-            for (QLabel* label : d->findChildren<QLabel*>())
-                if (!notice || label != notice->titleLabel)
-                    text += label->text();
+            text += dialogText(d);
             seen = true;
             d->reject();
             return;
@@ -97,6 +107,40 @@ private:
     }
 
     const QMetaObject& m_kind;
+};
+
+// While it lives, closes every notice (DialogReset) that comes up, by its
+// close button where it has one, and keeps what each said (dialogText).
+// Other dialogs are left alone.
+class NoticeCloser : public QObject {
+public:
+    NoticeCloser()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* notice = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
+            if (!notice || !notice->isVisible())
+                return;
+            texts << dialogText(notice);
+            if (notice->closeButton)
+                notice->closeButton->click();
+            else
+                notice->reject();
+        });
+        m_timer.start();
+    }
+    QStringList texts;  // one a notice, in order
+    // Whether a notice said `text` (as all or part of what it said).
+    bool said(const QString& text) const
+    {
+        for (const QString& t : texts)
+            if (t.contains(text))
+                return true;
+        return false;
+    }
+
+private:
+    QTimer m_timer;
 };
 
 // While it lives, every file dialog answers `path`.

@@ -13,29 +13,39 @@
 
 namespace ModeSample {
 
-// Fields of a 515-byte channel record.
-constexpr int ROUTE = 0;
-constexpr int MUTE = 1;
-constexpr int PHASE = 2;
-constexpr int LEVEL = 3;
-constexpr int DELAY = 7;
-constexpr int HPF = 11;
-constexpr int LPF = 17;
-constexpr int PASS = 23;
-constexpr int BANDS = 24;
-constexpr int BAND_SIZE = 14;
-constexpr int band(int n) { return BANDS + BAND_SIZE * (n - 1); }  // {0, kind, Hz, dB, Q}
+// Fields of a 515-byte channel record (ModeRecord), and inside a filter and
+// a band.
+using ModeRecord::ROUTE;
+using ModeRecord::MUTE;
+using ModeRecord::PHASE;
+using ModeRecord::LEVEL;
+using ModeRecord::DELAY;
+using ModeRecord::HPF;
+using ModeRecord::LPF;
+constexpr int PASS = ModeRecord::PASS_THROUGH;
+using ModeRecord::BANDS;
+using ModeRecord::BAND_SIZE;
+using ModeRecord::FILTER_SLOPE;
+using ModeRecord::FILTER_FAMILY;
+using ModeRecord::BAND_KIND;
+using ModeRecord::BAND_FREQ;
+using ModeRecord::BAND_GAIN;
+using ModeRecord::BAND_Q;
+constexpr int band(int n) { return ModeRecord::bandOffset(n); }  // {0, kind, Hz, dB, Q}
 
-// Fields of a 238-byte record of the alternate window.
-constexpr int R2_MUTE = 28;
-constexpr int R2_PHASE = 29;
-constexpr int R2_LEVEL = 30;
-constexpr int R2_DELAY = 34;
-constexpr int R2_HPF = 38;
-constexpr int R2_LPF = 44;
-constexpr int R2_PASS = 50;
-constexpr int R2_AUDIO_TYPE = 51;
-constexpr int r2band(int n) { return 52 + 6 * (n - 1); }  // {Hz, gain code, Q code}
+// Band k (0..2) of tone copy `copy` (0..3) in a mode image: {Hz, gain code, marker}.
+constexpr int tone(int copy, int k) { return MODE_TONE_TAIL_OFFSET + ToneRecord::bandOffset(copy, k); }
+
+// Fields of a 238-byte record of the alternate window (ModeRecord2).
+constexpr int R2_MUTE = ModeRecord2::MUTE;
+constexpr int R2_PHASE = ModeRecord2::PHASE;
+constexpr int R2_LEVEL = ModeRecord2::LEVEL;
+constexpr int R2_DELAY = ModeRecord2::DELAY;
+constexpr int R2_HPF = ModeRecord2::HPF_FREQ;
+constexpr int R2_LPF = ModeRecord2::LPF_FREQ;
+constexpr int R2_PASS = ModeRecord2::BYPASS;
+constexpr int R2_AUDIO_TYPE = ModeRecord2::AUDIO_TYPE;
+constexpr int r2band(int n) { return ModeRecord2::bandOffset(n); }  // {Hz, gain code, Q code}
 
 using ::putFloat;
 
@@ -65,25 +75,25 @@ inline QByteArray modeImage(int seed)
         putFloat(image, rec + DELAY, 0.1f * float((seed * 5 + ch) % 101));
         const float hp = 20.0f + float((seed * 13 + ch * 17) % 2000);
         putFloat(image, rec + HPF, hp);
-        image[rec + HPF + 4] = char(slopeOf(s));
-        image[rec + HPF + 5] = char(s % 3);
+        image[rec + HPF + FILTER_SLOPE] = char(slopeOf(s));
+        image[rec + HPF + FILTER_FAMILY] = char(s % 3);
         putFloat(image, rec + LPF, hp + 100.0f + float((seed * 11 + ch) % 15000));
-        image[rec + LPF + 4] = char(slopeOf(s + 1));
-        image[rec + LPF + 5] = char((s + 1) % 3);
+        image[rec + LPF + FILTER_SLOPE] = char(slopeOf(s + 1));
+        image[rec + LPF + FILTER_FAMILY] = char((s + 1) % 3);
         image[rec + PASS] = char((s >> 2) & 1);
         for (int n = 1; n <= ModeLimits::bandCountOf(ch); ++n) {
             const int e = rec + band(n);
-            putFloat(image, e + 2, 20.0f + float((seed * 31 + n * 97 + ch) % 20000));
-            putFloat(image, e + 6, float((seed + n * 7 + ch) % 241 - 120) / 10.0f);
-            putFloat(image, e + 10, float(4 + (seed + n * 11 + ch) % 147) / 10.0f);
+            putFloat(image, e + BAND_FREQ, 20.0f + float((seed * 31 + n * 97 + ch) % 20000));
+            putFloat(image, e + BAND_GAIN, float((seed + n * 7 + ch) % 241 - 120) / 10.0f);
+            putFloat(image, e + BAND_Q, float(4 + (seed + n * 11 + ch) % 147) / 10.0f);
         }
     }
-    for (int copy = 0; copy < 4; ++copy) {
-        for (int k = 0; k < 3; ++k) {
-            const int e = MODE_TONE_TAIL_OFFSET + 18 * copy + 6 * k;
+    for (int copy = 0; copy < ToneRecord::MODULES; ++copy) {
+        for (int k = 0; k < ToneRecord::BAND_COUNT; ++k) {
+            const int e = tone(copy, k);
             putFloat(image, e, ModeLimits::TONE_FREQUENCY_HZ[k]);
-            image[e + 4] = char(10 * ((seed + k) % 25));
-            image[e + 5] = char(ModeLimits::TONE_MARKER);
+            image[e + ToneRecord::BAND_GAIN] = char(10 * ((seed + k) % 25));
+            image[e + ToneRecord::BAND_MARKER] = char(ModeLimits::TONE_MARKER);
         }
     }
     return image;
@@ -105,25 +115,25 @@ inline QByteArray modeImageAtBounds(bool high)
         putFloat(image, rec + LEVEL, up ? LEVEL_MAX_DB : LEVEL_MIN_DB);
         putFloat(image, rec + DELAY, up ? DELAY_HIGHEST_MS : DELAY_LOWEST_MS);
         putFloat(image, rec + HPF, up ? CROSSOVER_MAX_HZ : CROSSOVER_MIN_HZ);
-        image[rec + HPF + 4] = char(up ? 7 : 1);
-        image[rec + HPF + 5] = char(up ? FAMILY_MAX : 0);
+        image[rec + HPF + FILTER_SLOPE] = char(up ? 7 : 1);
+        image[rec + HPF + FILTER_FAMILY] = char(up ? FAMILY_MAX : 0);
         // Both filters at one end: an editor reaches a preset's OFF value
         // only while the other filter holds it.
         putFloat(image, rec + LPF, up ? CROSSOVER_MAX_HZ : CROSSOVER_MIN_HZ);
-        image[rec + LPF + 4] = char(up ? 1 : 7);
-        image[rec + LPF + 5] = char(up ? 0 : FAMILY_MAX);
+        image[rec + LPF + FILTER_SLOPE] = char(up ? 1 : 7);
+        image[rec + LPF + FILTER_FAMILY] = char(up ? 0 : FAMILY_MAX);
         image[rec + PASS] = 1;
         for (int n = 1; n <= bandCountOf(ch); ++n) {
             const int e = rec + band(n);
             const bool bandUp = up == (n % 2 == 0);
-            putFloat(image, e + 2, bandUp ? BAND_FREQ_MAX_HZ : BAND_FREQ_MIN_HZ);
-            putFloat(image, e + 6, bandUp ? BAND_GAIN_MAX_DB : BAND_GAIN_MIN_DB);
-            putFloat(image, e + 10, bandUp ? BAND_Q_MAX : BAND_Q_MIN);
+            putFloat(image, e + BAND_FREQ, bandUp ? BAND_FREQ_MAX_HZ : BAND_FREQ_MIN_HZ);
+            putFloat(image, e + BAND_GAIN, bandUp ? BAND_GAIN_MAX_DB : BAND_GAIN_MIN_DB);
+            putFloat(image, e + BAND_Q, bandUp ? BAND_Q_MAX : BAND_Q_MIN);
         }
     }
-    for (int copy = 0; copy < 4; ++copy)
-        for (int k = 0; k < 3; ++k)
-            image[MODE_TONE_TAIL_OFFSET + 18 * copy + 6 * k + 4] = char(high ? TONE_CODE_MAX : TONE_CODE_MIN);
+    for (int copy = 0; copy < ToneRecord::MODULES; ++copy)
+        for (int k = 0; k < ToneRecord::BAND_COUNT; ++k)
+            image[tone(copy, k) + ToneRecord::BAND_GAIN] = char(high ? TONE_CODE_MAX : TONE_CODE_MIN);
     return image;
 }
 
@@ -144,7 +154,7 @@ inline QByteArray modeImage2(int seed)
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
         const int rec = modeChannelOffset2(ch);
         const int s = seed * 5 + ch;
-        for (int i = 0; i < 28; ++i)
+        for (int i = ModeRecord2::SOURCE_LEVELS; i < ModeRecord2::MUTE; ++i)
             image[rec + i] = char((s * 37 + i * 11) & 0xFF);
         image[rec + R2_MUTE] = char(s & 1);
         image[rec + R2_PHASE] = char((s >> 1) & 1);
@@ -152,18 +162,18 @@ inline QByteArray modeImage2(int seed)
         putFloat(image, rec + R2_DELAY, 0.1f * float((seed + ch * 7) % 101));
         const float hp = 20.0f + float((seed * 17 + ch * 13) % 1500);
         putFloat(image, rec + R2_HPF, hp);
-        image[rec + R2_HPF + 4] = char(slopeOf(s));
-        image[rec + R2_HPF + 5] = char(s % 3);
+        image[rec + ModeRecord2::HPF_SLOPE] = char(slopeOf(s));
+        image[rec + ModeRecord2::HPF_TYPE] = char(s % 3);
         putFloat(image, rec + R2_LPF, hp + 200.0f + float((seed * 19 + ch) % 12000));
-        image[rec + R2_LPF + 4] = char(slopeOf(s + 2));
-        image[rec + R2_LPF + 5] = char((s + 2) % 3);
+        image[rec + ModeRecord2::LPF_SLOPE] = char(slopeOf(s + 2));
+        image[rec + ModeRecord2::LPF_TYPE] = char((s + 2) % 3);
         image[rec + R2_PASS] = char((s >> 2) & 1);
         image[rec + R2_AUDIO_TYPE] = char(1 + s % 6);
         for (int n = 1; n <= ModeLimits::bandCountOf(ch); ++n) {
             const int e = rec + r2band(n);
             putFloat(image, e, 20.0f + float((seed * 29 + n * 89 + ch) % 20000));
-            image[e + 4] = char((seed + n * 7 + ch) % 241);
-            image[e + 5] = char(4 + (seed + n * 11 + ch) % 147);
+            image[e + ModeRecord2::BAND_GAIN_CODE] = char((seed + n * 7 + ch) % 241);
+            image[e + ModeRecord2::BAND_Q_CODE] = char(4 + (seed + n * 11 + ch) % 147);
         }
     }
     return image;
@@ -178,7 +188,7 @@ inline QByteArray modeImage2AtBounds(bool high)
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
         const int rec = modeChannelOffset2(ch);
         const bool up = high == (ch % 2 == 0);
-        for (int i = 0; i < 28; ++i)
+        for (int i = ModeRecord2::SOURCE_LEVELS; i < ModeRecord2::MUTE; ++i)
             image[rec + i] = char(up ? 0xFF : 0x00);
         image[rec + R2_MUTE] = char(up ? 1 : 0);
         image[rec + R2_PHASE] = char(up ? 1 : 0);
@@ -186,18 +196,18 @@ inline QByteArray modeImage2AtBounds(bool high)
         putFloat(image, rec + R2_DELAY, up ? DELAY_HIGHEST_MS : DELAY_LOWEST_MS);
         putFloat(image, rec + R2_HPF, up ? CROSSOVER_MAX_HZ : CROSSOVER_MIN_HZ);
         putFloat(image, rec + R2_LPF, up ? CROSSOVER_MAX_HZ : CROSSOVER_MIN_HZ);
-        image[rec + R2_HPF + 4] = char(up ? 7 : 1);
-        image[rec + R2_LPF + 4] = char(up ? 7 : 1);
-        image[rec + R2_HPF + 5] = char(up ? FAMILY_MAX : 0);
-        image[rec + R2_LPF + 5] = char(up ? FAMILY_MAX : 0);
+        image[rec + ModeRecord2::HPF_SLOPE] = char(up ? 7 : 1);
+        image[rec + ModeRecord2::LPF_SLOPE] = char(up ? 7 : 1);
+        image[rec + ModeRecord2::HPF_TYPE] = char(up ? FAMILY_MAX : 0);
+        image[rec + ModeRecord2::LPF_TYPE] = char(up ? FAMILY_MAX : 0);
         image[rec + R2_PASS] = char(up ? 1 : 0);
         image[rec + R2_AUDIO_TYPE] = char(up ? AUDIO_TYPE_MAX : AUDIO_TYPE_MIN);
         for (int n = 1; n <= bandCountOf(ch); ++n) {
             const int e = rec + r2band(n);
             const bool bandUp = up == (n % 2 == 0);
             putFloat(image, e, bandUp ? BAND_FREQ_MAX_HZ : BAND_FREQ_MIN_HZ);
-            image[e + 4] = char(bandUp ? BAND_GAIN_CODE_MAX : BAND_GAIN_CODE_MIN);
-            image[e + 5] = char(bandUp ? BAND_Q_CODE_MAX : BAND_Q_CODE_MIN);
+            image[e + ModeRecord2::BAND_GAIN_CODE] = char(bandUp ? BAND_GAIN_CODE_MAX : BAND_GAIN_CODE_MIN);
+            image[e + ModeRecord2::BAND_Q_CODE] = char(bandUp ? BAND_Q_CODE_MAX : BAND_Q_CODE_MIN);
         }
     }
     return image;

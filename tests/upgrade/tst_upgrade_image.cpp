@@ -5,8 +5,7 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
+#include "FileFaults.h"
 #include "FirmwareFiles.h"
 #include "FirmwareImage.h"
 #include "LogCapture.h"
@@ -206,11 +205,11 @@ void TestUpgradeImage::failedLoadForgetsTheEarlierImage()
 
     // A named pipe is refused without being opened: nothing waits for a writer.
     const QString pipe = m_dir.filePath(QStringLiteral("pipe.fw"));
-    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-    PipeRelease release(pipe, 5000);
+    WatchedPipe watched(pipe);
+    QVERIFY(watched.isValid());
     QCOMPARE(image.load(good), FirmwareImage::LOAD_OK);
     QCOMPARE(image.load(pipe), FirmwareImage::LOAD_NOT_OPENED);
-    QVERIFY(!release.released());
+    QVERIFY(!watched.wasOpened());
     QCOMPARE(image.length(), 0);
     QVERIFY(LogCapture::lines().last().startsWith(QStringLiteral("not a regular file, not loaded:")));
 }

@@ -14,11 +14,10 @@
 #include <functional>
 #include <memory>
 
-#include <sys/stat.h>
-
 #include "Dialog.h"
 #include "DialogUpgrade.h"
 #include "FileDialogs.h"
+#include "FileFaults.h"
 #include "FirmwareFiles.h"
 #include "LogCapture.h"
 #include "SimulatedBootloader.h"
@@ -465,11 +464,11 @@ void TestUpgradeTransfer::malformedImagesSendNothing()
     QFETCH(QString, message);
 
     QString path = m_dir.filePath(QStringLiteral("bad.fw"));
-    std::unique_ptr<PipeRelease> release;
+    std::unique_ptr<WatchedPipe> pipe;
     if (kind == QLatin1String("pipe")) {
         path = m_dir.filePath(QStringLiteral("pipe.fw"));
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        release = std::make_unique<PipeRelease>(path, 5000);
+        pipe = std::make_unique<WatchedPipe>(path);
+        QVERIFY(pipe->isValid());
     } else if (kind == QLatin1String("folder")) {
         path = m_dir.filePath(QStringLiteral("folder.fw"));
         QVERIFY(QDir().mkpath(path));
@@ -482,11 +481,11 @@ void TestUpgradeTransfer::malformedImagesSendNothing()
     }
 
     // The choice returns at once, whatever the file is: the pipe was never
-    // opened (a reader stuck in open() would have been set free after 5 s).
+    // opened (a reader stuck in open() would have been set free).
     choose(path);
     QCOMPARE(m_dialog->loadedLength(), image.size());
-    if (release)
-        QVERIFY(!release->released());
+    if (pipe)
+        QVERIFY(!pipe->wasOpened());
 
     // The running device is not asked to restart; the user is told why.
     clickUpgrade();

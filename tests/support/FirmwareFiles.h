@@ -1,4 +1,5 @@
-// Firmware files built by hand for the upgrade tests.
+// Firmware files built by hand for the upgrade tests: packages in the
+// container the upgrade reads.
 #pragma once
 
 #include <QByteArray>
@@ -7,13 +8,7 @@
 #include <QString>
 #include <QtEndian>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace FirmwareFiles {
 
@@ -98,42 +93,5 @@ inline bool write(const QString& path, const QByteArray& bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
-
-// Opens the writing end of a named pipe after `ms` unless destroyed first.
-// It succeeds only while something has the pipe open for reading, so a
-// reader stuck in open() is set free (the test then fails instead of
-// hanging), and released() tells that it happened.
-class PipeRelease {
-public:
-    PipeRelease(const QString& path, int ms) : m_path(QFile::encodeName(path))
-    {
-        m_thread = std::thread([this, ms] {
-            for (int waited = 0; waited < ms && !m_stop; waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            while (!m_stop) {
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    m_released = true;
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-    }
-    ~PipeRelease()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    PipeRelease(const PipeRelease&) = delete;
-    PipeRelease& operator=(const PipeRelease&) = delete;
-    bool released() const { return m_released; }
-
-private:
-    QByteArray m_path;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_released{false};
-    std::thread m_thread;
-};
 
 }  // namespace FirmwareFiles
