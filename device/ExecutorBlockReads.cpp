@@ -243,3 +243,25 @@ void VirtualDeviceDW510Executor::payOwedUnmute()
     sendMasterMute(0);
     sendHeldRequest();
 }
+
+void VirtualDeviceDW510Executor::masterMuteAccepted(bool importMute)
+{
+    if (importMute) {
+        // The import's own mute: the unmute it owes stays owed.
+        if (m_unmuteOwed)
+            qDebug() << "importAllFile: the import's mute was taken late, the unmute stays owed";
+        return;
+    }
+    m_unmuteOwed = false;  // the mute is set as last asked
+}
+
+// ---------------------------------------------------------------- dropped records
+
+void VirtualDeviceDW510Executor::forgetRequest(const RequestData* data)
+{
+    if (!data)
+        return;
+    m_blockReadTags.remove(data);
+    m_importMutes.remove(data);
+    m_linkRequests.remove(data);
+}

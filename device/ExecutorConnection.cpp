@@ -50,6 +50,8 @@ void VirtualDeviceDW510Executor::connectToDevice(int index)
     auto* info = new HidCommunicationInfo{HID_VENDOR_ID, HID_PRODUCT_ID, index};
     transport()->changeCommunicationInfo(info);
 
+    // Whatever the earlier link still has on its way decides nothing now.
+    ++m_linkSerial;
     delete heartTimer;
     heartTimer = new QTimer(this);
     heartTimer->setInterval(m_heartInterval.load());
@@ -91,6 +93,24 @@ void VirtualDeviceDW510Executor::on_heartTimeOut()
         qDebug() << "初始化 略过";
         verified = false;
     }
+}
+
+void VirtualDeviceDW510Executor::noteLinkRequest(const RequestData* data)
+{
+    if (data->id == System_Connect_Status || data->id == System_Version || data->id == System_Status)
+        m_linkRequests.insert(data, m_linkSerial);
+}
+
+bool VirtualDeviceDW510Executor::isStaleLinkRequest(const RequestData* data)
+{
+    const auto it = m_linkRequests.constFind(data);
+    if (it == m_linkRequests.constEnd())
+        return false;
+    const bool stale = it.value() != m_linkSerial;
+    m_linkRequests.erase(it);
+    if (stale)
+        qDebug() << "link request" << data->id << "of an earlier connect came back, ignored";
+    return stale;
 }
 
 bool VirtualDeviceDW510Executor::handleConnectAnswer(SystemRequest* request, const std::uint8_t* answer)

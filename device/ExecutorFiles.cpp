@@ -323,10 +323,12 @@ void VirtualDeviceDW510Executor::sendArchivePiece(int start, int count, int mode
     on_dataChanged(rd);
 }
 
-void VirtualDeviceDW510Executor::sendMasterMute(std::uint8_t value)
+void VirtualDeviceDW510Executor::sendMasterMute(std::uint8_t value, bool importMute)
 {
     RequestData* rd = newRequest(DATA_TYPE_U8, System_Master_Mute, CMD_WRITE);
     rd->data[0] = value;
+    if (importMute)
+        m_importMutes.insert(rd);
     on_dataChanged(rd);
 }
 
@@ -496,7 +498,7 @@ void VirtualDeviceDW510Executor::importAllFile(const QString& path, bool failed)
             return;
         }
 
-        sendMasterMute(1);
+        sendMasterMute(1, true);
         t->done = ARCHIVE_PIECE_SIZE;
         t->modePos = ARCHIVE_PIECE_SIZE;
         qDebug() << "send modeID" << 1 << "start_addr " << 0 << "trans_len " << ARCHIVE_PIECE_SIZE;

@@ -43,6 +43,7 @@ void VirtualDeviceDW510Executor::stop()
 {
     m_stopping = true;
     stopHeartBeat();
+    forgetRequest(pendingRequest);
     delete pendingRequest;
     pendingRequest = nullptr;
     pendingFlag = false;
@@ -90,6 +91,7 @@ int VirtualDeviceDW510Executor::addRequest(RequestData* data, int delayMs)
 {
     qDebug() << "addRequest cMoudle = " << int(data->module) << "addr = " << int(data->address);
     if (stopping()) {
+        forgetRequest(data);
         delete data;
         return 0;
     }
@@ -99,6 +101,7 @@ int VirtualDeviceDW510Executor::addRequest(RequestData* data, int delayMs)
     request->sendLen = buildFrame(request->sendBuf, data);
     if (request->sendLen == 0) {
         // buildFrame logged why; a frame that cannot be built is not sent.
+        forgetRequest(data);
         delete data;
         delete request;
         return 0;
@@ -114,15 +117,18 @@ void VirtualDeviceDW510Executor::on_dataChanged(RequestData* data, bool limitFla
     if (!data)
         return;
     if (stopping()) {
+        forgetRequest(data);
         delete data;
         return;
     }
     HXDeviceAttribute* entry = getAttribute(data->id);
     if (!entry) {
         qDebug() << "on_dataChanged: no address for attribute id" << data->id << ", request dropped";
+        forgetRequest(data);
         delete data;
         return;
     }
+    noteLinkRequest(data);
 
     switch (data->id) {
     case 2: case 3: case 4: case 5: case 6: case 7: case 21:
@@ -139,6 +145,7 @@ void VirtualDeviceDW510Executor::on_dataChanged(RequestData* data, bool limitFla
 
     if (entry->module() == lastModule && entry->address() == lastAddress) {
         if (pendingFlag) {
+            forgetRequest(pendingRequest);
             delete pendingRequest;  // the older value is dropped unsent
             pendingRequest = data;
         } else {
@@ -365,6 +372,12 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
     const int id = rd->id;
     bool handedOn = false;  // rd was emitted or already released
     const BlockReadTag tag = takeBlockReadTag(rd);
+    const bool importMute = m_importMutes.remove(rd);
+    if (isStaleLinkRequest(rd)) {
+        delete rd;
+        delete request;
+        return;
+    }
 
     if (request->status == COMMUNICATION_ERROR_TIMEOUT) {
         if (id == System_Connect_Status || id == System_Status) {
@@ -463,7 +476,7 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
             if (!accepted)
                 readBackRefusedWrite(rd);  // the window shows what the device holds
             else if (id == System_Master_Mute)
-                m_unmuteOwed = false;  // the mute is set as last asked
+                masterMuteAccepted(importMute);
             break;
         }
     }

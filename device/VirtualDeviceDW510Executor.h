@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include "ArchiveTransfer.h"
@@ -92,6 +93,10 @@ private:
     bool handleConnectAnswer(SystemRequest* request, const std::uint8_t* answer);
     bool handleVersionAnswer(SystemRequest* request, const std::uint8_t* answer);
     bool handleLinkTimeout(SystemRequest* request);
+    // Connect commands, identity and status reads carry the link they were
+    // sent for; one sent for an earlier link decides nothing about this one.
+    void noteLinkRequest(const RequestData* data);
+    bool isStaleLinkRequest(const RequestData* data);
     // Stops linking with the no-device result and closes the transport.
     void reportNoDevice();
 
@@ -133,6 +138,11 @@ private:
     // archive import: the master unmute, owed until the device accepts one
     void sendImportUnmute();
     void payOwedUnmute();
+    // Whether an accepted master-mute write settles the owed unmute: the
+    // import's own mute never does, whenever its answer comes.
+    void masterMuteAccepted(bool importMute);
+    // A record dropped unsent: its bookkeeping goes with it.
+    void forgetRequest(const RequestData* data);
 
     // file transfers: whether one may start now; when not, logs why and
     // tells the window (FILE_REFUSED_BUSY or FILE_REFUSED_NO_DEVICE)
@@ -160,7 +170,7 @@ private:
     void reportImportProgress(int done, int total);
     void sendArchiveRead(int start, int count, int mode);
     void sendArchivePiece(int start, int count, int mode, const std::uint8_t* bytes);
-    void sendMasterMute(std::uint8_t value);
+    void sendMasterMute(std::uint8_t value, bool importMute = false);
     void failExport();
     void failImport();
     void endExport();
@@ -204,6 +214,9 @@ private:
     QByteArray m_linkIdentity;  // identity text of the link last verified
     bool m_unmuteOwed = false;
     QByteArray m_unmuteIdentity;  // of the device the import muted
+    QSet<const RequestData*> m_importMutes;  // the import's own mutes on their way
+    std::uint32_t m_linkSerial = 0;  // counts connect requests
+    QHash<const RequestData*, std::uint32_t> m_linkRequests;  // link requests on their way
 
     std::atomic<int> m_limitInterval{LIMIT_INTERVAL_MS};
     std::atomic<int> m_heartInterval{HEART_INTERVAL_MS};

@@ -20,6 +20,8 @@ private slots:
     void silentDevice();
     void timeoutAfterTransportGaveUp();
     void statusTimeoutWhileConnected();
+    void earlierLinkDecidesNothing_data();
+    void earlierLinkDecidesNothing();
     void noDevice_data();
     void noDevice();
     void transportNotOpenRelinks();
@@ -239,6 +241,77 @@ void TestDeviceAnswers::statusTimeoutWhileConnected()
     for (int i = 17; i < sent; ++i)
         m_sink->timeout(i);
     QCOMPARE(m_results->resultInts(FUNC_CONNECT).size(), 2);
+}
+
+// Two status reads were on their way when the link was lost. The first one's
+// time-out ends the link; the user connects again. The second one belongs to
+// the lost link: its time-out or late answer, whenever it comes, neither
+// fails the new attempt nor reaches the window, and the new link is verified
+// by its own requests and keeps its heart-beat.
+void TestDeviceAnswers::earlierLinkDecidesNothing_data()
+{
+    QTest::addColumn<QString>("when");  // the stale read comes back
+    QTest::addColumn<bool>("answered");  // with a status answer, else a time-out
+    for (const char* when : {"before the first tick", "while linking", "while identifying", "after the new link"}) {
+        QTest::addRow("time-out %s", when) << when << false;
+        QTest::addRow("late answer %s", when) << when << true;
+    }
+}
+
+void TestDeviceAnswers::earlierLinkDecidesNothing()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, answered);
+    connectUntilIdentityRead();
+    m_sink->answer(1, dataAnswer(0, identity("R950-A-VT40B")));
+    answerReadOut(*m_sink, 2);
+    tick();
+    tick();
+    const int first = m_sink->count() - 2;
+    const int second = m_sink->count() - 1;
+    QCOMPARE(m_sink->frame(first), kStatusReadFrame);
+    QCOMPARE(m_sink->frame(second), kStatusReadFrame);
+    m_sink->timeout(first);
+    QCOMPARE(m_results->resultInts(FUNC_CONNECT), (QVector<int>{CONNECT_RESULT_OK, CONNECT_RESULT_TIMEOUT}));
+    QVERIFY(!m_executor->isHeartBeatRunning());
+    const int updates = m_results->updates.size();
+
+    auto staleComesBack = [&] {
+        if (answered)
+            m_sink->answer(second, dataAnswer(0, hexBytes("01 01 02 00 00 C0 C0")));
+        else
+            m_sink->timeout(second);
+    };
+    m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
+    if (when == "before the first tick")
+        staleComesBack();
+    tick();
+    const int connect = m_sink->count() - 1;
+    QCOMPARE(m_sink->frame(connect), kConnectFrame);
+    if (when == "while linking")
+        staleComesBack();
+    m_sink->answer(connect, acceptedAnswer());
+    const int identityRead = m_sink->count() - 1;
+    QCOMPARE(m_sink->frame(identityRead), kIdentityReadFrame);
+    if (when == "while identifying")
+        staleComesBack();
+    m_sink->answer(identityRead, dataAnswer(0, identity("R950-A-VT40C")));
+    answerReadOut(*m_sink, identityRead + 1);
+    if (when == "after the new link")
+        staleComesBack();
+
+    QCOMPARE(m_results->resultInts(FUNC_CONNECT),
+             (QVector<int>{CONNECT_RESULT_OK, CONNECT_RESULT_TIMEOUT, CONNECT_RESULT_OK}));
+    QVERIFY(m_executor->isLinkReady());
+    QCOMPARE(m_executor->model(), int(DEVICE_MODEL_VT40C));
+    for (int i = updates; i < m_results->updates.size(); ++i)
+        QVERIFY(m_results->updates[i]->id != System_Status);  // the stale answer is not shown
+    // The heart-beat of the new link reads the status.
+    tick();
+    QCOMPARE(m_sink->frames().last(), kStatusReadFrame);
+    m_sink->answer(m_sink->count() - 1, dataAnswer(0, hexBytes("01 01 02 00 00 C0 C0")));
+    QCOMPARE(m_results->updates.last()->id, int(System_Status));
+    QVERIFY(m_executor->isLinkReady());
 }
 
 void TestDeviceAnswers::noDevice_data()

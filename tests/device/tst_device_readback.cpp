@@ -71,6 +71,8 @@ private slots:
     void refusedReadBackEnds();
     void importUnmuteIsOwed_data();
     void importUnmuteIsOwed();
+    void importMuteTakenLate_data();
+    void importMuteTakenLate();
 
 private:
     void readBlock(int block);
@@ -555,6 +557,76 @@ void TestDeviceReadBack::importUnmuteIsOwed()
             again += m_sink->frame(k) == kUnmuteFrame;
         QCOMPARE(again, 1);
     }
+}
+
+// The device falls silent at one of the import's first pieces while the
+// import's own mute is still unanswered; that mute is taken after the
+// time-outs. It is the transfer's own write: the unmute stays owed and the
+// next verified link sends exactly one, unless the user's own mute was
+// accepted in between.
+void TestDeviceReadBack::importMuteTakenLate_data()
+{
+    QTest::addColumn<int>("silentAtPiece");
+    QTest::addColumn<bool>("userMute");
+    for (int piece : {1, 2, 3}) {
+        QTest::addRow("silent at piece %d", piece) << piece << false;
+        QTest::addRow("silent at piece %d, the user mutes", piece) << piece << true;
+    }
+}
+
+void TestDeviceReadBack::importMuteTakenLate()
+{
+    QFETCH(int, silentAtPiece);
+    QFETCH(bool, userMute);
+    m_executor->setLimitInterval(1);
+    const QByteArray text = identity("R950-A-VT40B", 's');
+    QVERIFY(link(text));
+
+    const QString path = m_dir.filePath("in.datAll");
+    QVERIFY(writeFile(path, ModeSample::archive(1)));
+    const QByteArray utf8 = path.toUtf8();
+    const int mute = m_sink->count();
+    m_executor->on_systemFunc(
+        newFileRequest(FUNC_IMPORT_ALL_FILE, CATEGORY_FILE, newPathBuffer(utf8.constData(), size_t(utf8.size()))),
+        false);
+    QCOMPARE(m_sink->frame(mute), kMuteFrame);  // left unanswered for now
+    int i = mute + 1;
+    for (int piece = 1;; ++i) {
+        QVERIFY(QTest::qWaitFor([&] { return i < m_sink->count(); }, kWaitMs));
+        QCOMPARE(m_sink->idAt(i), int(System_All_Mode));
+        if (piece++ == silentAtPiece)
+            break;
+        m_sink->answer(i, acceptedAnswer());
+    }
+    m_sink->timeout(i);
+    QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE).last(), int(TRANSFER_FAILED));
+    QCOMPARE(m_sink->frames().last(), kUnmuteFrame);
+    m_sink->timeout(m_sink->count() - 1);
+    QVERIFY(m_executor->isUnmuteOwed());
+
+    // The device answers again: the queued mute is taken now.
+    m_sink->answer(mute, acceptedAnswer());
+    QVERIFY(m_executor->isUnmuteOwed());
+    if (userMute) {
+        const int at = m_sink->count();
+        m_executor->on_dataChanged(makeWrite(System_Master_Mute, DATA_TYPE_U8, hexBytes("01")));
+        QVERIFY(QTest::qWaitFor([&] { return m_sink->count() > at; }, kWaitMs));
+        QCOMPARE(m_sink->frame(at), kMuteFrame);
+        m_sink->answer(at, acceptedAnswer());
+        QVERIFY(!m_executor->isUnmuteOwed());
+    }
+
+    // The link is lost and verified again.
+    m_executor->on_heartTimeOut();
+    m_sink->timeout(m_sink->count() - 1);
+    QVERIFY(!m_executor->isLinkReady());
+    const int from = m_sink->count();
+    QVERIFY(link(text));
+    int unmutes = 0;
+    for (int k = from; k < m_sink->count(); ++k)
+        unmutes += m_sink->frame(k) == kUnmuteFrame;
+    QCOMPARE(unmutes, userMute ? 0 : 1);
+    QVERIFY(!m_executor->isUnmuteOwed());
 }
 
 QTEST_GUILESS_MAIN(TestDeviceReadBack)
