@@ -4,7 +4,8 @@
 // saves no mode file from them; a write the device refuses leaves the
 // window showing what the device holds; an archive import cut short by a
 // silent or removed device ends with the failure shown, and the device is
-// unmuted when it is connected again; a mode-file upload cut short is shown
+// unmuted when it is connected again; a device pulled out in a burst of
+// changes connects again at the first click; a mode-file upload cut short is shown
 // too, and the window reads the device back or names what it cannot know;
 // no mode file is saved before the connect's read-out has ended.
 #include <QAction>
@@ -477,12 +478,15 @@ private slots:
     void importCutLate_data()
     {
         QTest::addColumn<bool>("removed");
-        QTest::newRow("device silent") << false;
-        QTest::newRow("device removed") << true;
+        QTest::addColumn<int>("cutAt");  // requests from the import's start
+        QTest::newRow("device silent") << false << 95;
+        QTest::newRow("device removed") << true << 95;
+        QTest::newRow("device silent at the third request") << false << 3;
     }
     void importCutLate()
     {
         QFETCH(bool, removed);
+        QFETCH(int, cutAt);
         MainWindowRig rig(SimulatedVT40::VT40B, true, 200);
         QVERIFY(rig.connectDevice());
         QCOMPARE(rig.blockByte(0, 40), 0);
@@ -498,16 +502,21 @@ private slots:
         NoticeCloser notices;
         QProgressDialog* progress = rig.window().progressDialog();
         // Gone at the 95th request from here: the mute, most of the 108
-        // pieces and the heart-beat's status reads come before.
+        // pieces and the heart-beat's status reads come before. At the third,
+        // the mute and a piece or a status read come before.
         if (removed)
-            rig.device().setRemoveAt(95);
+            rig.device().setRemoveAt(cutAt);
         else
-            rig.device().setSilentAt(95);
+            rig.device().setSilentAt(cutAt);
         triggerWithFile(rig, "actionImportAll", path);
 
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window().transferRunning(), kWaitMs);
         QVERIFY(progress->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(progress->labelText(), QStringLiteral("传输异常!\n预设可能只写入了一部分!"), kWaitMs);
+        if (cutAt > 3)
+            QTRY_COMPARE_WITH_TIMEOUT(progress->labelText(), QStringLiteral("传输异常!\n预设可能只写入了一部分!"),
+                                      kWaitMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(progress->labelText().startsWith(QStringLiteral("传输异常!")), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window().isDeviceConnected(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!notices.texts.isEmpty(), kWaitMs);  // the lost link was said too
         QCOMPARE(rig.blockByte(0, 40), 1);  // muted by the import, and still
@@ -534,6 +543,57 @@ private slots:
             QCOMPARE(int(r.frame.address), int(System_Master_Mute));
             QCOMPARE(r.frame.payload, QByteArray(1, '\0'));
         }
+    }
+
+    // The device is pulled out while a slider burst keeps the link busy, so
+    // heart-beat status reads of the lost link are still on their way when
+    // the first one's time-out ends it. Plugged back, one connect click
+    // connects and the heart-beat goes on.
+    void linkLostInABurstConnectsAtOnce_data()
+    {
+        QTest::addColumn<bool>("removed");  // else the device falls silent
+        QTest::addColumn<int>("answerDelayMs");
+        QTest::newRow("pulled out") << true << 0;
+        QTest::newRow("slow device pulled out") << true << 30;
+        QTest::newRow("silent") << false << 0;
+        QTest::newRow("slow device silent") << false << 30;
+    }
+    void linkLostInABurstConnectsAtOnce()
+    {
+        QFETCH(bool, removed);
+        QFETCH(int, answerDelayMs);
+        MainWindowRig rig(SimulatedVT40::VT40B, true, 50, 20);
+        QVERIFY(rig.connectDevice());
+        NoticeCloser notices;
+        rig.device().setAnswerDelay(answerDelayMs);
+        auto* first = rig.find<QWidget>(QStringLiteral("sliderChannelLevel1"));
+        auto* second = rig.find<QWidget>(QStringLiteral("sliderChannelLevel2"));
+        QVERIFY(first && second);
+        // Two targets in turn: each change goes out at once.
+        for (int k = 0; k < 60; ++k) {
+            QTest::keyClick(k % 2 ? first : second, Qt::Key_Down);
+            if (k == 40 && removed)
+                rig.device().detach();
+            else if (k == 40)
+                rig.device().setSilent(true);
+            QTest::qWait(2);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.window().isDeviceConnected(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.texts.isEmpty(), kWaitMs);  // the lost link is said
+
+        rig.device().setAnswerDelay(0);
+        if (removed)
+            rig.device().attach(rig.backend());
+        else
+            rig.device().setSilent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.find<QPushButton>(QStringLiteral("pushButtonConnect"))->isEnabled(), kWaitMs);
+        const int noticesBefore = notices.texts.size();
+        QVERIFY(rig.connectDevice());
+        // The heart-beat of the new link reads the status, and the link holds.
+        const int statusBefore = rig.traffic().updates.value(System_Status);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.traffic().updates.value(System_Status) >= statusBefore + 3, kWaitMs);
+        QVERIFY(rig.window().isDeviceConnected());
+        QCOMPARE(notices.texts.size(), noticesBefore);
     }
 };
 
