@@ -15,6 +15,7 @@
 #include "DW530_MainWindow.h"
 #include "DialogNoise.h"
 #include "DialogRouteSetting.h"
+#include "InfoShowGroup.h"
 #include "MainWindowFixture.h"
 #include "ModalDialogs.h"
 #include "PushButtonChoose.h"
@@ -124,6 +125,7 @@ private slots:
     void mainWindow();
     void altWindow_data();
     void altWindow();
+    void chineseLayoutAfterEnglish();
 
 private:
     static void languages_data();
@@ -265,6 +267,50 @@ void TestTextFit::altWindow()
     f.check(languageEntry->menu(), at + QStringLiteral(" language menu"));
 
     QVERIFY2(f.report(), "texts cut or marked: see the warnings above");
+}
+
+// Where every label and button of a window lies (not those of the dialogs it
+// holds, laid out when they are shown, nor the EQ information label and its
+// arrows, which follow the band selected), by its path of object names.
+QMultiMap<QString, QRect> textGeometry(QWidget* root)
+{
+    QMultiMap<QString, QRect> out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if ((!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) || w->window() != root
+            || w->objectName() == QLatin1String("infoLabel") || qobject_cast<PushButtonQ*>(w))
+            continue;
+        QString path;
+        for (QWidget* p = w; p && p != root; p = p->parentWidget())
+            path.prepend(QLatin1Char('/') + p->objectName());
+        out.insert(path, w->geometry());
+    }
+    return out;
+}
+
+// Widths grown for English go back to the Chinese ones with the language.
+void TestTextFit::chineseLayoutAfterEnglish()
+{
+    MainWindowRig rig(SimulatedVT40::VT40C, true, 400);
+    QWidget* window = &rig.window();
+    const QMultiMap<QString, QRect> chinese = textGeometry(window);
+    auto* title = rig.find<QLabel>(QStringLiteral("titleNumber"));
+    QVERIFY(title);
+    const int chineseWidth = title->width();
+
+    action(rig, "actionEnglish")->trigger();
+    QVERIFY(title->width() > chineseWidth);  // "Num" is wider than "标号"
+    QVERIFY(textfit::problemOf(title).isEmpty());
+    // The panel's proportional layout keeps the grown width.
+    QWidget* panel = title->parentWidget();
+    panel->resize(panel->size() + QSize(1, 1));
+    panel->resize(panel->size() - QSize(1, 1));
+    QVERIFY(textfit::problemOf(title).isEmpty());
+
+    action(rig, "actionChinese")->trigger();
+    const QMultiMap<QString, QRect> again = textGeometry(window);
+    for (auto it = chinese.constBegin(); it != chinese.constEnd(); ++it)
+        if (again.values(it.key()) != chinese.values(it.key()))
+            QFAIL(qPrintable(it.key() + QStringLiteral(" moved or changed size")));
 }
 
 QTEST_MAIN(TestTextFit)
