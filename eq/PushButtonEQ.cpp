@@ -1,5 +1,6 @@
 #include "PushButtonEQ.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionButton>
