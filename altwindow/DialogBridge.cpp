@@ -1,7 +1,10 @@
 #include "DialogBridge.h"
 
+#include <algorithm>
+
 #include "GlobalConstants.h"
 #include "StyleSheets.h"
+#include "TextWidth.h"
 
 namespace {
 
@@ -64,6 +67,21 @@ void DialogBridge::initTitleBar(QDialog* dialog, const QString& title, int x, in
     if (auto* bridge = qobject_cast<DialogBridge*>(dialog)) {
         bridge->m_titleLabel = strip.label;
         bridge->m_closeButton = strip.close;
+        bridge->fitCaptions();
+    }
+}
+
+void DialogBridge::fitCaptions()
+{
+    // In the dialog's own font, now that it has its sheet: each caption grows
+    // to its text; a warning too wide for its place is centred in the dialog.
+    for (Label* label : findChildren<Label*>(QString(), Qt::FindDirectChildrenOnly))
+        if (label != m_titleLabel)
+            TextWidth::fit(label);
+    if (auto* warning = findChild<Label*>(QStringLiteral("labelWarning"), Qt::FindDirectChildrenOnly)) {
+        const int margin = 13;  // of the first switch
+        if (warning->geometry().right() >= width() - margin)
+            warning->move(std::max(0, (width() - warning->width()) / 2), warning->y());
     }
 }
 

@@ -32,6 +32,7 @@ public slots:
 
 private:
     void pairChanged(int pair);
+    void fitCaptions();
 
     Label* m_titleLabel = nullptr;
     PushButtonTitle* m_closeButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 #include "StyleSheets.h"
+#include "TextWidth.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ void DialogMode::init(DialogMode* dialog, int kind, int slot, const QString& tit
     dialog->m_slotCaption->setText(slotCaption);
     dialog->m_fileCaption->setText(fileCaption);
     dialog->m_fileButton->setText(buttonText);
+    // The captions grow to their texts, in the font the dialog's sheet gives.
+    TextWidth::fit(dialog->m_slotCaption);
+    TextWidth::fit(dialog->m_fileCaption);
+    TextWidth::fit(dialog->m_fileButton);
 
     dialog->selectSlot(dialog->m_slots[(slot >= 2 && slot <= 6) ? slot - 1 : 0]);
 }

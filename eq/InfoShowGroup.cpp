@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 #include "EQPointInfo.h"
 #include "Label.h"
 #include "PushButtonEQ.h"
@@ -78,8 +80,8 @@ void InfoShowGroup::hide()
 void InfoShowGroup::show()
 {
     m_label->show();
-    m_left->show();
-    m_right->show();
+    m_left->setVisible(arrowInPlot(m_left->x()));
+    m_right->setVisible(arrowInPlot(m_right->x()));
 }
 
 void InfoShowGroup::setBalance(bool flag)
@@ -103,6 +105,29 @@ int InfoShowGroup::rightOuter() const
     return m_currentHandle->x() + m_currentHandle->width() + QW2 + Q_WIDTHS * QW;
 }
 
+bool InfoShowGroup::arrowInPlot(int x) const
+{
+    return m_plot.isNull() || (x >= m_plot.left() && x + QW <= m_plot.left() + m_plot.width());
+}
+
+void InfoShowGroup::placeArrow(PushButtonQ* arrow, int x, int y)
+{
+    arrow->move(x, y);
+    arrow->setVisible(arrowInPlot(x));
+}
+
+void InfoShowGroup::setArrowBounds(int y)
+{
+    int leftMin = leftOuter();
+    int rightMax = rightOuter();
+    if (!m_plot.isNull()) {
+        leftMin = std::max(leftMin, m_plot.left());
+        rightMax = std::min(rightMax, m_plot.left() + m_plot.width() - QW);
+    }
+    m_left->setBounds(leftMin, leftOuter() + Q_RANGE, y, y);
+    m_right->setBounds(rightOuter() - Q_RANGE, rightMax, y, y);
+}
+
 void InfoShowGroup::showAt(PushButtonEQ* handle, bool show)
 {
     m_currentHandle = handle;
@@ -112,12 +137,12 @@ void InfoShowGroup::showAt(PushButtonEQ* handle, bool show)
     m_currentId = m_currentPoint->id();
     const float d = qOffset(m_currentPoint->params()->q);
     const int hy = handle->y();
-    m_left->setBounds(leftOuter(), leftOuter() + Q_RANGE, hy, hy);
-    m_right->setBounds(rightOuter() - Q_RANGE, rightOuter(), hy, hy);
-    m_left->move(static_cast<int>(leftOuter() + d), hy);
-    m_right->move(static_cast<int>(rightOuter() - d), hy);
-    m_left->show();
-    m_right->show();
+    // Near either end of the plot the outer arrow's place for a low Q lies
+    // beyond it: that arrow is not shown and cannot be dragged out; the
+    // other arrow sets every Q.
+    setArrowBounds(hy);
+    placeArrow(m_left, static_cast<int>(leftOuter() + d), hy);
+    placeArrow(m_right, static_cast<int>(rightOuter() - d), hy);
     updateLabel();
 }
 
@@ -151,8 +176,14 @@ void InfoShowGroup::updateLabel()
     m_label->adjustSize();
     const int hx = m_currentHandle->x();
     const int hy = m_currentHandle->y();
-    const int x = hx + m_currentHandle->width() / 2 - m_label->width() / 2;
-    const int y = gain > 0 ? hy + m_currentHandle->height() : hy - m_label->height();
+    int x = hx + m_currentHandle->width() / 2 - m_label->width() / 2;
+    int y = gain > 0 ? hy + m_currentHandle->height() : hy - m_label->height();
+    // Centred on the handle, shifted just enough to stay inside the plot:
+    // right of the gain labels, left of the right edge.
+    if (!m_plot.isNull()) {
+        x = std::max(m_plot.left(), std::min(x, m_plot.left() + m_plot.width() - m_label->width()));
+        y = std::max(m_plot.top(), std::min(y, m_plot.top() + m_plot.height() - m_label->height()));
+    }
     m_label->move(x, y);
     m_label->show();
 }
@@ -170,7 +201,7 @@ void InfoShowGroup::on_leftButtonMoved(int x, int)
         return;
     const int d = x - leftOuter();
     qDragged(d);
-    m_right->move(rightOuter() - d, m_currentHandle->y());
+    placeArrow(m_right, rightOuter() - d, m_currentHandle->y());
     updateLabel();
 }
 
@@ -181,7 +212,7 @@ void InfoShowGroup::on_rightButtonMoved(int x, int)
         return;
     const int d = rightOuter() - x;
     qDragged(d);
-    m_left->move(leftOuter() + d, m_currentHandle->y());
+    placeArrow(m_left, leftOuter() + d, m_currentHandle->y());
     updateLabel();
 }
 

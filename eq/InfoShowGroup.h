@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 
 #include "PushButtonDrag.h"
 
@@ -45,6 +46,10 @@ public:
 
     void hide();
     void show();
+    // The plot the label and the arrows stay in (the graph sets it at each
+    // layout); a null rectangle sets no limit.
+    void setPlotArea(const QRect& plot) { m_plot = plot; }
+    QRect plotArea() const { return m_plot; }
     // Graphic-EQ mode: both arrows disabled (the label still follows).
     void setBalance(bool flag);
     // Places and shows the group at a band handle.
@@ -83,6 +88,13 @@ private:
     int leftOuter() const;
     int rightOuter() const;
     void qDragged(int d);
+    // Whether an arrow at x lies wholly inside the plot.
+    bool arrowInPlot(int x) const;
+    // Moves an arrow to its place for the Q and shows it only when that
+    // place lies inside the plot.
+    void placeArrow(PushButtonQ* arrow, int x, int y);
+    // Drag bounds of both arrows: their Q range, cut to the plot.
+    void setArrowBounds(int y);
 
     Label* m_label;
     PushButtonQ* m_left;
@@ -90,4 +102,5 @@ private:
     int m_currentId = 0;
     EQPointInfo* m_currentPoint = nullptr;
     PushButtonEQ* m_currentHandle = nullptr;
+    QRect m_plot;
 };

@@ -1,8 +1,12 @@
 #include "PushButtonEQ.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include "TextWidth.h"
 
 PushButtonEQ::PushButtonEQ(int id, int widgetNum, EQPointInfo* point, QWidget* parent)
     : PushButtonDrag(parent), m_id(id), m_widgetNum(widgetNum), m_point(point)
@@ -16,6 +20,30 @@ void PushButtonEQ::initButton(PushButtonEQ* button, const QString& text, int x, 
     PushButtonDrag::initButton(button, x, y, w, h, styleNormal);
     button->m_styleNormal = styleNormal;
     button->m_styleActive = styleActive;
+    button->fitTextSize();
+}
+
+void PushButtonEQ::fitTextSize()
+{
+    // A number wider than the handle (two digits in a wide font) is drawn
+    // in the largest pixel size that fits; the handle keeps its size.
+    const int over = TextWidth::overflow(this);
+    if (over <= 0)
+        return;
+    QFont font = this->font();
+    const int room = fontMetrics().horizontalAdvance(text()) - over;
+    int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    while (size > 1) {
+        --size;
+        font.setPixelSize(size);
+        if (QFontMetrics(font, this).horizontalAdvance(text()) <= room)
+            break;
+    }
+    const QString rule = QStringLiteral("\nPushButtonEQ { font-size: %1px; }").arg(size);
+    const bool active = isActive();
+    m_styleNormal += rule;
+    m_styleActive += rule;
+    setStyleSheet(active ? m_styleActive : m_styleNormal);
 }
 
 void PushButtonEQ::setActive(bool active)

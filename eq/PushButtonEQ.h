@@ -47,6 +47,9 @@ protected:
     int dragX(int x) const override;
 
 private:
+    // A text wider than the handle is drawn smaller.
+    void fitTextSize();
+
     bool m_xLocked = false;
     int m_id;
     int m_widgetNum;

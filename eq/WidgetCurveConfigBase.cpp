@@ -10,6 +10,7 @@
 #include "PushButton.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
+#include "TextWidth.h"
 #include "UIGlobalConfig.h"
 #include "WidgetCurveConfigItem.h"
 
@@ -85,6 +86,15 @@ void WidgetCurveConfigBase::createControls(const int (&titleY)[4], const QString
     }
     setStyle(styleWidgetCurveConfig + QLatin1Char('\n')
              + WidgetCurveConfigItem::bandEditorSheet(styleSlider_vertical, styleLineEditSystemPass, styleLabel));
+    fitTexts();
+}
+
+void WidgetCurveConfigBase::fitTexts()
+{
+    TextWidth::fit(m_passSwitch);
+    TextWidth::fit(m_resetButton);
+    for (Label* title : m_titles)
+        TextWidth::fit(title);
 }
 
 void WidgetCurveConfigBase::storeFocus(int count)
@@ -156,6 +166,7 @@ void WidgetCurveConfigBase::setTexts(const char* gainTitle, const char* freqTitl
     m_titles[1]->setText(text(kTitleTexts[1]));
     m_titles[2]->setText(text(gainTitle));
     m_titles[3]->setText(text(freqTitle));
+    fitTexts();
 }
 
 void WidgetCurveConfigBase::on_CurveChanged(int num)

@@ -80,6 +80,9 @@ protected:
     QStringList m_resetDialogNames;
 
 private:
+    // The switch, the reset button and the titles grow to their texts.
+    void fitTexts();
+
     const char* m_context;
     int m_firstBandId;
     QMap<int, WidgetCurveConfigItem*> m_items;

@@ -115,6 +115,8 @@ void WidgetOnPainting::updateLayout()
         return;
     m_curve->layoutPlot(width(), height());
     m_curve->layoutHandleBoxes();
+    if (m_infoGroup)
+        m_infoGroup->setPlotArea(QRect(m_curve->left(), m_curve->top(), m_curve->plotWidth(), m_curve->plotHeight()));
     for (auto it = m_handles.constBegin(); it != m_handles.constEnd(); ++it) {
         const CurveInfo* info = m_curve->pointParams(it.key());
         if (!info)

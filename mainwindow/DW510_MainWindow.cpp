@@ -277,6 +277,11 @@ void DW510_MainWindow::on_languageChanged(LANGUAGE_NUM language)
         mode->setValue(static_cast<std::uint8_t>(mode->value()));
     }
     updateReadOutNotice();
+    // The progress dialog's button in the language chosen (else Qt puts its
+    // own default text there), placed again for the width of its text.
+    m_progressDialog->setCancelButtonText(tr("取消"));
+    QResizeEvent relayout(m_progressDialog->size(), m_progressDialog->size());
+    QCoreApplication::sendEvent(m_progressDialog, &relayout);
 }
 
 void DW510_MainWindow::applyModel(int model, bool capture)

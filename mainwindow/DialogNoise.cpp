@@ -7,6 +7,7 @@
 #include "PushButton.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
+#include "TextWidth.h"
 
 DialogNoise::DialogNoise(int switchValue, QWidget* parent)
     : Dialog(parent)
@@ -53,6 +54,10 @@ DialogNoise::DialogNoise(int switchValue, QWidget* parent)
 
     showGateState(m_switch->value());
     setStyleSheet(styleDialog);
+    // The captions, hint and button grow to their texts (English is longer).
+    for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(m_textLabel),
+                       static_cast<QWidget*>(m_hintLabel), static_cast<QWidget*>(m_autoButton)})
+        TextWidth::fit(w);
 }
 
 void DialogNoise::showGateState(int value)

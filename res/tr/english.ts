@@ -277,7 +277,7 @@
     </message>
     <message>
         <source>未连接</source>
-        <translation>Disconnect</translation>
+        <translation>Not connected</translation>
     </message>
 </context>
 <context>
@@ -494,11 +494,11 @@
     </message>
     <message>
         <source>前左中低频</source>
-        <translation>FL-M&amp;WF</translation>
+        <translation>FL-M&amp;&amp;WF</translation>
     </message>
     <message>
         <source>前右中低频</source>
-        <translation>FR-M&amp;WF</translation>
+        <translation>FR-M&amp;&amp;WF</translation>
     </message>
     <message>
         <source>超低</source>
@@ -655,7 +655,7 @@
     </message>
     <message>
         <source>未连接</source>
-        <translation>Disconnect</translation>
+        <translation>Not connected</translation>
     </message>
     <message>
         <source>  提示</source>

@@ -89,6 +89,8 @@ private slots:
     void infoLabelSide_data();
     void infoLabelSide();
     void infoNeverAtCrossoverHandles();
+    void infoInsideThePlot_data();
+    void infoInsideThePlot();
 
     void handleLookFollowsState();
     void panelChangesMoveHandles();
@@ -489,6 +491,73 @@ void TestEqGraph::infoNeverAtCrossoverHandles()
     QVERIFY(!info->label()->isVisible());
     QVERIFY(!info->leftButton()->isVisible());
     emit g.curve->evt_ConfigLightChanged(4711, true);  // no such handle
+}
+
+void TestEqGraph::infoInsideThePlot_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<float>("freq");
+    QTest::addColumn<float>("gain");
+    QTest::addColumn<float>("q");
+
+    // The first and the last band, each at both ends of the frequency range
+    // the handles reach, with a wide, a middle and a narrow Q, cut and boost.
+    QTest::newRow("first band, low end, wide, cut") << 1 << HANDLE_FREQ_MIN << -12.0f << 0.4f;
+    QTest::newRow("first band, 20 Hz, boost") << 1 << 20.0f << 12.0f << 4.3f;
+    QTest::newRow("first band, high end, narrow") << 1 << HANDLE_FREQ_MAX << 0.0f << 15.0f;
+    QTest::newRow("last band, 20 kHz, flat") << BANDS << 20000.0f << 0.0f << 4.3f;
+    QTest::newRow("last band, high end, wide, boost") << BANDS << HANDLE_FREQ_MAX << 12.0f << 0.4f;
+    QTest::newRow("last band, high end, narrow, cut") << BANDS << HANDLE_FREQ_MAX << -12.0f << 15.0f;
+    QTest::newRow("last band, low end, wide") << BANDS << HANDLE_FREQ_MIN << 3.0f << 0.4f;
+}
+
+void TestEqGraph::infoInsideThePlot()
+{
+    QFETCH(int, id);
+    QFETCH(float, freq);
+    QFETCH(float, gain);
+    QFETCH(float, q);
+    CurveData* curve = buildChannel(CH, BANDS);
+    CurveDataManager::instance()->updatePoint(CH, id, band(freq, gain, q));
+    GraphWindow g(CH);
+    QVERIFY(g.exposed());
+    emit g.curve->evt_ConfigChanged(id);
+    const QRect plot(curve->left(), curve->top(), curve->plotWidth(), curve->plotHeight());
+    PushButtonEQ* h = g.handle(id);
+    InfoShowGroup* info = g.painting()->infoGroup();
+
+    // The label says what it always says, lies inside the plot (right of the
+    // gain labels, left of the right edge), centred on the handle unless
+    // that would take it out.
+    Label* label = info->label();
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), InfoShowGroup::infoText(record(CH, id).freq, record(CH, id).gain, record(CH, id).q));
+    QVERIFY2(plot.contains(label->geometry()),
+             qPrintable(QStringLiteral("label %1,%2 %3x%4").arg(label->x()).arg(label->y())
+                            .arg(label->width()).arg(label->height())));
+    const int centred = h->x() + h->width() / 2 - label->width() / 2;
+    QCOMPARE(label->x(), qBound(plot.left(), centred, plot.left() + plot.width() - label->width()));
+
+    // Each arrow shown sits at its place for the Q, on the handle's row,
+    // inside the plot, and cannot be dragged out of it; an arrow whose place
+    // lies outside is not shown. At least one arrow is always there.
+    const int qw = InfoShowGroup::ARROW_WIDTH;
+    const float d = InfoShowGroup::qOffset(q);
+    const int leftPlace = int(h->x() - 6 * qw - qw / 2 + d);
+    const int rightPlace = int(h->x() + h->width() + qw / 2 + 5 * qw - d);
+    const auto inside = [&plot, qw](int x) { return x >= plot.left() && x + qw <= plot.left() + plot.width(); };
+    PushButtonQ* left = info->leftButton();
+    PushButtonQ* right = info->rightButton();
+    QCOMPARE(left->isVisible(), inside(leftPlace));
+    QCOMPARE(right->isVisible(), inside(rightPlace));
+    QVERIFY(left->isVisible() || right->isVisible());
+    for (PushButtonQ* arrow : {left, right}) {
+        if (!arrow->isVisible())
+            continue;
+        QCOMPARE(arrow->pos(), QPoint(arrow == left ? leftPlace : rightPlace, h->y()));
+        QVERIFY(arrow->minX() >= plot.left());
+        QVERIFY(arrow->maxX() + qw <= plot.left() + plot.width());
+    }
 }
 
 namespace {

@@ -117,13 +117,13 @@ void TestResourceTranslation::translates_data()
     // toolkit
     row("PushButtonConnect", "已连接", "Connected");
     row("PushButtonConnect", "连接中", "Connecting");
-    row("PushButtonConnect", "未连接", "Disconnect");
+    row("PushButtonConnect", "未连接", "Not connected");
     row("PushButtonSwitchText", "反相", "180°");
     row("PushButtonSwitchText", "参数\n均衡", "PEQ");
     row("PushButtonSwitchText", "三分频模式", "Crossover");
     row("WidgetBalanceShow", "超高音", "SuTre");
     // panels
-    row("WidgetChannelItem", "前左中低频", "FL-M&WF");
+    row("WidgetChannelItem", "前左中低频", "FL-M&&WF");
     row("WidgetChannelItem", "CH7/8", "CH7/8");
     row("WidgetChannel", " 以CH2为基准", " Base on CH2");
     row("WidgetChannel", "前声场联调：", "Front Link:");

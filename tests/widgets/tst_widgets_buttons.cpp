@@ -449,7 +449,7 @@ void TestWidgetsButtons::connectStatusAndLanguage()
     button.changeConnecting();
     QCOMPARE(button.text(), QStringLiteral("Connecting"));
     button.on_statusChanged(false);
-    QCOMPARE(button.text(), QStringLiteral("Disconnect"));
+    QCOMPARE(button.text(), QStringLiteral("Not connected"));
     QCoreApplication::removeTranslator(&english);
     button.updateLanguageText();
     QCOMPARE(button.text(), QStringLiteral("未连接"));
