@@ -9,7 +9,7 @@ packages=(
   libqt5serialport5-dev qtconnectivity5-dev
   libhidapi-dev libudev-dev
   libbenchmark-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth x11-apps imagemagick xdotool
 )
 
