@@ -36,11 +36,6 @@ const float kHighPass = 120.0f;   // CH1
 const float kLowPass = 20600.0f;  // CH1, at its top: OFF
 const int kBassCode = 150;        // +3 dB
 
-int gainCode(float db)
-{
-    return int(std::lround(db * 10 + 120));
-}
-
 QByteArray withFloat(QByteArray block, int at, float v)
 {
     putFloat(block, at, v);
