@@ -393,6 +393,12 @@ void WidgetTitle_2::on_action_11Set(float value)
     qDebug() << "on_action_11Set" << value;
     if (!m_noiseField)
         return;
+    // Set takes no focus: what was typed is taken here, and a cleared or
+    // garbled field sends nothing.
+    if (m_noiseField->isEdited() && !m_noiseField->commitTyped()) {
+        qDebug() << "on_action_11Set: not a number; nothing written";
+        return;
+    }
     const float rounded = QString::number(double(m_noiseField->value()), 'f', 1).toFloat();
     RequestData* rd = newRequest(DATA_TYPE_FLOAT, System_Noise, CMD_WRITE);
     putValue<float>(rd->data, rounded);

@@ -595,13 +595,17 @@ void DW510_MainWindow::setProgress(int value)
         m_progressDialog->cancel();
         m_progressCancel->setEnabled(true);
     } else if (value == TRANSFER_FAILED) {
+        // The bar stays where the transfer stopped (empty when nothing
+        // moved): a full bar beside the failure would read as success.
         m_transferRunning = false;
-        m_progressDialog->setValue(100);
         m_progressDialog->setLabelText(m_transferFailureText.isEmpty() ? transferFailureText() : m_transferFailureText);
         m_transferFailureText.clear();
         m_progressCancel->setEnabled(true);
-    } else if (value >= 0 && value <= 100) {
-        m_progressDialog->setValue(value);
+    } else if (value >= 0 && value <= 100 && m_transferRunning) {
+        // Only the end fills the bar: the last piece of an import is counted
+        // when it is sent, before the device has taken it. A transfer that
+        // has ended keeps its bar.
+        m_progressDialog->setValue(qMin(value, 99));
     }
 }
 

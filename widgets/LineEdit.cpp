@@ -126,22 +126,38 @@ LineEditNum::Parsed LineEditNum::commitText(float* number)
         showValue(v);
         return Parsed::MinText;
     }
-    bool ok = false;
     // C locale: point as separator, white space around ignored, exponent
-    // accepted. Not a number, not finite, or beyond a float: 0.
+    // accepted. A number too large for a double reads as infinite with ok
+    // unset; it is held to the range like any number beyond it.
+    bool ok = false;
     const double d = typed.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
-        v = static_cast<float>(d);
+    const bool isNumber = ok ? std::isfinite(d) : std::isinf(d);
+    if (!isNumber) {
+        // Empty, "abc", "-", "1e", "nan"...: the field shows its value again.
+        v = m_value;
+        showValue(v);
+        return Parsed::NotANumber;
+    }
+    const double fmax = std::numeric_limits<float>::max();
+    v = static_cast<float>(qBound(-fmax, d, fmax));
     *number = v;
     showValue(v);
     return Parsed::Number;
 }
 
+bool LineEditNum::commitTyped()
+{
+    float number = 0;
+    return commitText(&number) != Parsed::NotANumber;
+}
+
 void LineEditNum::on_Enter()
 {
     float number = 0;
-    commitText(&number);
-    emit evt_valueChanged(m_value);
+    if (commitText(&number) == Parsed::NotANumber)
+        qDebug() << "on_Enter: not a number, nothing sent";
+    else
+        emit evt_valueChanged(m_value);
     emit evt_itemActivate(false);
 }
 
@@ -157,7 +173,10 @@ void LineEditNum::focusOutEvent(QFocusEvent* event)
         qDebug() << "focusOutEvent";
         const float before = m_value;
         float number = 0;
-        if (commitText(&number) != Parsed::Number || number != before)
+        const Parsed parsed = commitText(&number);
+        if (parsed == Parsed::NotANumber)
+            qDebug() << "focusOutEvent: not a number, nothing sent";
+        else if (parsed != Parsed::Number || number != before)
             emit evt_valueChanged(m_value);
     }
     emit evt_itemActivate(false);

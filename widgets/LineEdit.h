@@ -69,6 +69,10 @@ public:
     // last showed a value (typed, pasted, set from outside). Only such text is
     // committed when the field loses focus.
     bool isEdited() const { return m_edited || text() != m_shownText; }
+    // Takes the text into the value, without a signal, as Enter would. Text
+    // that is neither a number nor a bound's text is replaced by the value
+    // the field showed, and false is returned.
+    bool commitTyped();
 
     std::uint16_t address() const { return m_address; }
     std::uint32_t type() const { return m_dataType; }
@@ -97,9 +101,10 @@ protected:
 
 private:
     // How the typed text was read.
-    enum class Parsed { MaxText, MinText, Number };
+    enum class Parsed { MaxText, MinText, Number, NotANumber };
     // Reads the text into the value; `number` gets the number read (case
-    // Number, before clamping).
+    // Number, before clamping). Text that is not a number leaves the value
+    // and shows it again.
     Parsed commitText(float* number);
 
     bool m_skipFocusOut = false;

@@ -106,6 +106,10 @@ public:
         return true;
     }
 
+    // Whatever the window wrote before has arrived at the device. The read
+    // is of an input gain, which this window neither writes nor shows.
+    bool drain(int timeoutMs) { return drainThrough(window(), timeoutMs, System_Gain_High); }
+
     // Connected with the DSP on, whatever ran before.
     bool ensureConnected()
     {

@@ -2,6 +2,8 @@
 // the main window, against the simulated device: pages, the routing page,
 // the bottom strip, connect, writes that reach the device, the mode image
 // through the window, device limits, connect failures and log windows.
+#include <QAction>
+#include <QMenu>
 #include <QtTest>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "FileDialogs.h"
 #include "Dialog.h"
 #include "FileRefusalText.h"
+#include "LineEdit.h"
 #include "ModeImage2.h"
 #include "ModeImageCheck.h"
 #include "ModeImageSamples.h"
@@ -78,6 +81,8 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void logWindows();
+    void notANumberWritesNothing_data();
+    void notANumberWritesNothing();
 
 private:
     WidgetChannel_2* strips(AltWindowRig& rig) { return rig.window().bottom()->channelPanel(); }
@@ -679,6 +684,133 @@ void TestAltWindow::devicePresence()
     QTRY_COMPARE_WITH_TIMEOUT(w.usbDeviceCount(), 1, 10000);
     QVERIFY(w.title()->connectButton()->isEnabled());
     QCOMPARE(w.title()->usbList()->itemText(0), QString("USB1"));
+}
+
+void TestAltWindow::notANumberWritesNothing_data()
+{
+    QTest::addColumn<QString>("field");   // "level" (CH3) or "threshold" (noise gate dialog)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("commit");  // "Enter", "focus lost" or "Set" (the dialog's button)
+    QTest::addColumn<bool>("writes");
+    QTest::addColumn<float>("device");    // what the device then holds
+    QTest::addColumn<QString>("shown");   // and the field shows
+
+    struct Field {
+        const char* name;
+        const char* outOfRange;
+        float outDevice;
+        const char* outShown;
+        float zeroDevice;
+        const char* zeroShown;
+        QStringList commits;
+    };
+    const Field fields[] = {
+        {"level", "-100", -60.0f, "-60.0", 0.0f, "0.0", {"Enter", "focus lost"}},
+        {"threshold", "-100", -60.0f, "-60.0", -20.0f, "-20.0", {"Set"}},
+    };
+    const char* const notNumbers[][2] = {{"empty", ""}, {"letters", "abc"}, {"minus", "-"}, {"point", "."},
+                                         {"exponent alone", "1e"}, {"spaces", "  "}};
+    for (const Field& f : fields) {
+        for (const QString& commit : f.commits) {
+            const QByteArray how = commit.toLatin1();
+            for (const auto& text : notNumbers)
+                QTest::addRow("%s, %s, %s", f.name, text[0], how.constData())
+                    << f.name << text[1] << commit << false << 0.0f << QString();
+            QTest::addRow("%s, out of range, %s", f.name, how.constData())
+                << f.name << f.outOfRange << commit << true << f.outDevice << f.outShown;
+            QTest::addRow("%s, 0, %s", f.name, how.constData())
+                << f.name << "0" << commit << true << f.zeroDevice << f.zeroShown;
+        }
+    }
+}
+
+// A cleared or garbled field writes nothing and shows its value again; a
+// number beyond the range is held to it, and a typed 0 is written.
+void TestAltWindow::notANumberWritesNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, commit);
+    QFETCH(bool, writes);
+    QFETCH(float, device);
+    QFETCH(QString, shown);
+
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.ensureConnected());
+    const int waitMs = 30000;
+    const bool level = field == QLatin1String("level");
+    const auto held = [&] { return level ? rig.blockFloat(3, 3) : rig.blockFloat(0, 54); };
+    const float start = level ? -30.0f : -40.0f;
+    int writesBefore = 0;
+    QString before;
+    QString after;
+
+    // Replaces the field's text and commits it.
+    const auto typeAndCommit = [&](LineEditNum* f, QDialog* dialog, const QString& text, const QString& how) {
+        QApplication::setActiveWindow(f->window());
+        QVERIFY(QTest::qWaitForWindowActive(f->window(), waitMs));
+        QTest::mouseClick(f, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(f->hasFocus(), waitMs);
+        before = f->text();
+        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f, Qt::Key_Backspace);
+        QTest::keyClicks(f, text);
+        if (how == QLatin1String("Enter"))
+            QTest::keyClick(f, Qt::Key_Return);
+        else if (how == QLatin1String("focus lost"))
+            f->clearFocus();
+        else
+            QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("buttonSet")), Qt::LeftButton);
+        after = f->text();
+    };
+    // Every row starts from a value the user set.
+    const auto startFrom = [&](LineEditNum* f, QDialog* dialog) {
+        if (held() == start)
+            return;
+        typeAndCommit(f, dialog, QString::number(double(start)), dialog ? "Set" : "Enter");
+        QTRY_COMPARE_WITH_TIMEOUT(held(), start, waitMs);
+    };
+
+    if (level) {
+        LineEditNum* f = strips(rig)->item(3)->field();
+        startFrom(f, nullptr);
+        QVERIFY(rig.drain(waitMs));
+        writesBefore = rig.parameterWrites().size();
+        typeAndCommit(f, nullptr, typed, commit);
+    } else {
+        bool inside = false;
+        whenModal([&](QDialog* dialog) {
+            LineEditNum* f = rig.window().title()->noiseField();
+            QVERIFY(f);
+            startFrom(f, dialog);
+            QVERIFY(rig.drain(waitMs));
+            writesBefore = rig.parameterWrites().size();
+            typeAndCommit(f, dialog, typed, commit);
+            inside = true;
+            dialog->reject();
+        }, waitMs);
+        QAction* open = nullptr;
+        for (QAction* a : rig.window().title()->optionsMenu()->actions())
+            if (a->objectName() == QLatin1String("actionNoise"))
+                open = a;
+        QVERIFY(open);
+        open->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), waitMs);
+        QVERIFY(inside);
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(rig.drain(waitMs));
+    if (!writes) {
+        QCOMPARE(after, before);
+        QCOMPARE(rig.parameterWrites().size(), writesBefore);
+        QCOMPARE(held(), start);
+        return;
+    }
+    QVERIFY(rig.parameterWrites().size() > writesBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(held(), device, waitMs);
+    QCOMPARE(after, shown);
 }
 
 QTEST_MAIN(TestAltWindow)

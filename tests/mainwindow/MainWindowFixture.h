@@ -170,20 +170,7 @@ public:
 
     // Sends a harmless read through the limiter and waits for it at the
     // device: whatever the window wrote before has arrived by then.
-    bool drain(int timeoutMs)
-    {
-        const auto reads = [this] {
-            int n = 0;
-            for (const SimulatedVT40::Request& r : device().requests())
-                n += r.parse == SimFrame::ParseStatus::Ok && r.frame.command == SimFrame::kCmdRead
-                  && r.frame.module == 0 && r.frame.address == System_Noise;
-            return n;
-        };
-        settle();
-        const int before = reads();
-        emit window().evt_dataChanged(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
-        return QTest::qWaitFor([&] { return reads() > before; }, timeoutMs);
-    }
+    bool drain(int timeoutMs) { return drainThrough(window(), timeoutMs); }
 
 private:
     std::unique_ptr<Startup> m_startup;

@@ -306,14 +306,17 @@ private slots:
         QVERIFY(cancel->isEnabled());
         QVERIFY(!w.transferRunning());
 
-        // A failure stays with its text until the user closes it; an import
-        // that failed after its first piece says the presets may be partly
-        // written.
+        // A failure stays with its text until the user closes it, its bar
+        // where the transfer stopped; an import that failed after its first
+        // piece says the presets may be partly written.
         w.showProgress(QStringLiteral("import"));
         w.on_systemResult(result(FUNC_IMPORT_ALL_FILE, 30));
         w.on_systemResult(result(FUNC_IMPORT_ALL_FILE, TRANSFER_FAILED));
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->value(), 100);
+        QCOMPARE(dialog->value(), 30);
+        // A percent after the end moves nothing.
+        w.on_systemResult(result(FUNC_IMPORT_ALL_FILE, 60));
+        QCOMPARE(dialog->value(), 30);
         QCOMPARE(dialog->labelText(), QStringLiteral("传输异常!\n预设可能只写入了一部分!"));
         QVERIFY(cancel->isEnabled());
         QTest::mouseClick(cancel, Qt::LeftButton);
@@ -322,6 +325,7 @@ private slots:
         w.showProgress(QStringLiteral("import"));
         w.on_systemResult(result(FUNC_IMPORT_ALL_FILE, TRANSFER_FAILED));
         QCOMPARE(dialog->labelText(), QStringLiteral("传输异常!"));
+        QCOMPARE(dialog->value(), 0);
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
 

@@ -6,6 +6,7 @@
 #include "CommunicationManager.h"
 #include "DeviceRecords.h"
 #include "HidPlatform.h"
+#include "SimFrame.h"
 
 DeviceRig::DeviceRig(SimulatedVT40::Variant variant, bool attached)
     : m_ownedBackend(std::make_unique<SimulatedHidBackend>())
@@ -111,6 +112,15 @@ int DeviceRig::blockByte(int number, int offset) const
 {
     const QByteArray b = m_device->block(number);
     return offset >= 0 && offset < b.size() ? static_cast<std::uint8_t>(b.at(offset)) : -1;
+}
+
+int DeviceRig::systemReads(int id) const
+{
+    int n = 0;
+    for (const SimulatedVT40::Request& r : m_device->requests())
+        n += r.parse == SimFrame::ParseStatus::Ok && r.frame.command == SimFrame::kCmdRead && r.frame.module == 0
+          && r.frame.address == id;
+    return n;
 }
 
 void DeviceRig::settle()

@@ -8,10 +8,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QTest>
 #include <QVector>
 
 #include <memory>
 
+#include "DeviceRecords.h"
 #include "SimulatedHidBackend.h"
 #include "SimulatedVT40.h"
 #include "VirtualDeviceManager.h"
@@ -49,6 +51,22 @@ public:
 
     // Delivers everything already posted (to the window).
     static void settle();
+
+    // Sends a harmless read of system attribute `readId` through the
+    // window's send path and waits for it at the device: whatever the window
+    // wrote before has arrived by then. The read must not be of a target the
+    // test writes: the send limiter lets a later request take the place of an
+    // earlier one to the same target.
+    template <typename Window>
+    bool drainThrough(Window& window, int timeoutMs, int readId = System_Noise)
+    {
+        settle();
+        const int before = systemReads(readId);
+        emit window.evt_dataChanged(newRequest(DATA_TYPE_NONE, readId, CMD_READ));
+        return QTest::qWaitFor([&] { return systemReads(readId) > before; }, timeoutMs);
+    }
+    // Reads of system attribute `id` the device received.
+    int systemReads(int id) const;
 
 protected:
     // Start-up's steps for the device side: the HID backend installed, both

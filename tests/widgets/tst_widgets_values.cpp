@@ -568,20 +568,30 @@ void TestWidgetsValues::fieldCommit_data()
     QTest::addColumn<QString>("shown");
 
     ControlConfig db = descriptor(-60, 0, -20, 0.1f);
-    QTest::newRow("letters read as 0 (Enter)") << db << "abc" << true << QList<float>{0.f} << "0.0dB";
     QTest::newRow("number with unit") << db << "-12.5dB" << true << QList<float>{-12.5f} << "-12.5dB";
     QTest::newRow("white space around") << db << "  -7.25  " << true << QList<float>{-7.25f} << "-7.3dB";
     QTest::newRow("exponent") << db << "-1.5e1" << true << QList<float>{-15.f} << "-15.0dB";
-    QTest::newRow("comma is not a separator") << db << "-1,5" << true << QList<float>{0.f} << "0.0dB";
-    QTest::newRow("beyond a float reads 0") << db << "-1e39" << true << QList<float>{0.f} << "0.0dB";
-    QTest::newRow("nan reads 0") << db << "nan" << true << QList<float>{0.f} << "0.0dB";
-    QTest::newRow("inf reads 0") << db << "-inf" << true << QList<float>{0.f} << "0.0dB";
+    QTest::newRow("leading plus") << db << "+0" << true << QList<float>{0.f} << "0.0dB";
+    QTest::newRow("0, Enter") << db << "0" << true << QList<float>{0.f} << "0.0dB";
+    QTest::newRow("0, leaving") << db << "0" << false << QList<float>{0.f} << "0.0dB";
+    QTest::newRow("beyond a float is held to the range") << db << "-1e39" << true << QList<float>{-60.f}
+                                                         << "-60.0dB";
+    QTest::newRow("beyond a double is held to the range") << db << "1e400" << false << QList<float>{0.f}
+                                                          << "0.0dB";
     QTest::newRow("below min is clamped") << db << "-100" << true << QList<float>{-60.f} << "-60.0dB";
     QTest::newRow("same value, Enter emits") << db << "-20" << true << QList<float>{-20.f} << "-20.0dB";
     QTest::newRow("same value, leaving emits nothing") << db << "-20.0dB" << false << QList<float>{}
                                                        << "-20.0dB";
     QTest::newRow("new value, leaving emits") << db << "-3" << false << QList<float>{-3.f} << "-3.0dB";
-    QTest::newRow("letters, leaving emits 0") << db << "abc" << false << QList<float>{0.f} << "0.0dB";
+
+    // Text that is not a number: the field shows its value again and emits
+    // nothing, on Enter and on leaving alike.
+    const char* const notNumbers[] = {"", "abc", "-", ".", "1e", "  ", "dB", "-1,5", "1.2.3", "12abc",
+                                      "0x10", "nan", "-inf"};
+    for (const char* typed : notNumbers)
+        for (bool enter : {true, false})
+            QTest::addRow("not a number \"%s\", %s", typed, enter ? "Enter" : "leaving")
+                << db << QString::fromLatin1(typed) << enter << QList<float>{} << "-20.0dB";
 
     ControlConfig top = descriptor(-12, 12, 12, 0.5f);
     QTest::newRow("999 at max 12, leaving emits 12") << top << "999" << false << QList<float>{12.f} << "12.0dB";
@@ -590,7 +600,8 @@ void TestWidgetsValues::fieldCommit_data()
     lpf.maxText = QStringLiteral("OFF");
     QTest::newRow("OFF kept, Enter") << lpf << "OFF" << true << QList<float>{20000.f} << "OFF";
     QTest::newRow("OFF untouched, leaving emits nothing") << lpf << "OFF" << false << QList<float>{} << "OFF";
-    QTest::newRow("OFF is case-sensitive") << lpf << "off" << true << QList<float>{20.f} << "20Hz";
+    QTest::newRow("OFF is case-sensitive") << lpf << "off" << true << QList<float>{} << "OFF";
+    QTest::newRow("garbled at OFF, leaving") << lpf << "OF" << false << QList<float>{} << "OFF";
     QTest::newRow("number above max shows OFF") << lpf << "25000Hz" << true << QList<float>{20000.f} << "OFF";
 
     ControlConfig hpf = descriptor(20, 20000, 100, 1, 0, QStringLiteral("Hz"));
