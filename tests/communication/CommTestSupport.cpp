@@ -1,5 +1,6 @@
 #include "CommTestSupport.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <cstring>
@@ -133,6 +134,8 @@ WorkerHarness::WorkerHarness(CommunicationWorker* worker)
 WorkerHarness::~WorkerHarness()
 {
     delete m_executor;
+    // Requests handed back on their way to the sink reach it before it goes.
+    QCoreApplication::sendPostedEvents(&m_sink, QEvent::MetaCall);
 }
 
 void WorkerHarness::send(SystemRequest* request)

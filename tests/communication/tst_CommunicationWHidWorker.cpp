@@ -298,7 +298,7 @@ void tst_CommunicationWHidWorker::newInfoDiscardsInOrder()
     // The device opened again; traffic goes on.
     device->setSilent(false);
     QTRY_COMPARE_WITH_TIMEOUT(h.worker()->getConnectStatus(), 1, kWaitMs);
-    QCOMPARE(m_backend->openHandles(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend->openHandles(), 1, kWaitMs);  // the old handle goes when its last report call returns
     SystemRequest* next = makeRequest(statusRead());
     h.send(next);
     QTRY_COMPARE_WITH_TIMEOUT(h.sink().count(), 4, kWaitMs);
@@ -366,7 +366,7 @@ void tst_CommunicationWHidWorker::closeServesFramesForItsWait()
     QTRY_COMPARE_WITH_TIMEOUT(worker->getConnectStatus(), 0, kWaitMs);
     QVERIFY(clock.elapsed() >= 500);
     QVERIFY(!worker->isConnected());
-    QCOMPARE(m_backend->openHandles(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend->openHandles(), 0, kWaitMs);
     QCOMPARE(log.count(QStringLiteral("当前HID通讯中，关闭HANDLE")), 1);
 }
 
