@@ -1,6 +1,7 @@
 #include "ModeImageCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -87,15 +88,13 @@ const Rule RECORD_TAIL = zero(ModeRecord::USED, MODE_CHANNEL_RECORD_SIZE, MODE_F
 const Rule IMAGE_GAP_RULE = zero(IMAGE_GAP, MODE_TONE_TAIL_OFFSET, MODE_FIELD_RESERVED);
 const Rule IMAGE_END_RULE = zero(IMAGE_TAIL_END, MODE_IMAGE_SIZE, MODE_FIELD_RESERVED);
 
-// Tone band k: {its fixed Hz, gain code, marker}.
-const Rule TONE_RULES[ToneRecord::BAND_COUNT][3] = {
-#define TONE_BAND(k)                                                                                     \
-    {number(0, MODE_FIELD_TONE_FREQ, TONE_FREQUENCY_HZ[k], TONE_FREQUENCY_HZ[k]),                        \
-     range(ToneRecord::BAND_GAIN, MODE_FIELD_TONE_GAIN, TONE_CODE_MIN, TONE_CODE_MAX),                   \
-     range(ToneRecord::BAND_MARKER, MODE_FIELD_TONE_MARKER, TONE_MARKER, TONE_MARKER)}
-    TONE_BAND(0), TONE_BAND(1), TONE_BAND(2),
-#undef TONE_BAND
-};
+// Tone band k (0..2): {its fixed Hz, gain code, marker}.
+std::array<Rule, 3> toneRules(int k)
+{
+    return {number(0, MODE_FIELD_TONE_FREQ, TONE_FREQUENCY_HZ[k], TONE_FREQUENCY_HZ[k]),
+            range(ToneRecord::BAND_GAIN, MODE_FIELD_TONE_GAIN, TONE_CODE_MIN, TONE_CODE_MAX),
+            range(ToneRecord::BAND_MARKER, MODE_FIELD_TONE_MARKER, TONE_MARKER, TONE_MARKER)};
+}
 
 // A ModeChannelRecord_2, before its bands. Bytes 0..27, the source levels,
 // are an enable bit and a level 0..127 each: every byte is one the routing
@@ -233,8 +232,8 @@ bool allZero(const std::uint8_t* bytes, int n)
     return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return b == 0; });
 }
 
-template <std::size_t N>
-bool visitAll(const Rule (&rules)[N], const Place& place, const Visit& visit)
+template <typename Rules>
+bool visitAll(const Rules& rules, const Place& place, const Visit& visit)
 {
     for (const Rule& r : rules)
         if (!visit(r, place))
@@ -244,9 +243,9 @@ bool visitAll(const Rule (&rules)[N], const Place& place, const Visit& visit)
 
 // The bands of a record. A band the channel does not have may be zero, as
 // the window leaves it; otherwise it is taken as a band.
-template <std::size_t N>
+template <typename Rules>
 bool visitBands(const std::uint8_t* record, int base, int channel, int bandSize, int (*bandOffset)(int),
-                const Rule (&rules)[N], bool ownBandsOnly, const Visit& visit)
+                const Rules& rules, bool ownBandsOnly, const Visit& visit)
 {
     for (int band = 1; band <= ModeRecord::BAND_COUNT; ++band) {
         const int e = bandOffset(band);
@@ -276,7 +275,7 @@ void walkImage(const std::uint8_t* image, ModeImageSource source, const Visit& v
         return;
     for (int copy = 0; copy < ToneRecord::MODULES; ++copy)
         for (int band = 0; band < ToneRecord::BAND_COUNT; ++band)
-            if (!visitAll(TONE_RULES[band], {MODE_TONE_TAIL_OFFSET + ToneRecord::bandOffset(copy, band), 0, band + 1},
+            if (!visitAll(toneRules(band), {MODE_TONE_TAIL_OFFSET + ToneRecord::bandOffset(copy, band), 0, band + 1},
                           visit))
                 return;
     if (fromFile)

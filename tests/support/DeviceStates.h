@@ -29,7 +29,7 @@ constexpr float LOW_PASS[] = {20601.0f, 19.5f, 20600.0f, 19.6f, 15000.0f, 500.0f
 constexpr float BAND_HZ[] = {19.7f, 20600.0f, 1000.0f, 63.5f, 12500.5f};
 constexpr std::uint8_t GAIN_CODES[] = {0, 240, 120, 1, 239, 57};
 constexpr std::uint8_t Q_CODES[] = {4, 150, 7, 43, 100};
-constexpr std::uint8_t TONE_CODES[] = {0, 240, 120, 130, 70, 200};
+constexpr std::uint8_t TONE_CODES[] = {0, 240, 130};  // both ends in every seed
 
 template <typename T, std::size_t N>
 constexpr T pick(const T (&values)[N], int i)
