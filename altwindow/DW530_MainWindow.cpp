@@ -16,6 +16,7 @@
 #include "FileRefusalText.h"
 #include "HidDeviceInterfaces.h"
 #include "ModeImage2.h"
+#include "ModeImageCheck.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
@@ -83,6 +84,16 @@ DW530_MainWindow::DW530_MainWindow(QWidget* parent) : Widget(parent)
     connect(m_bottom, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
     connect(m_bottom, &WidgetBottom_2::evt_channelChecked, this, &DW530_MainWindow::on_channelChecked);
     connect(m_title, &WidgetTitle_2::evt_bridgeChanged, m_bottom, &WidgetBottom_2::evt_bridgeChanged);
+
+    // A channel value the window writes is the device's from then on.
+    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) {
+        if (!request || request->cmd != CMD_WRITE)
+            return;
+        const int stride = channelBase(2) - channelBase(1);
+        const int offset = request->id - channelBase(1);
+        if (offset >= 0 && offset < stride * OUTPUT_CHANNEL_COUNT)
+            m_untaken.forget(1 + offset / stride, offset % stride);
+    });
 
     UIGlobalConfig::instance()->addToAllFocusPages(m_bottom->getUIList());
     UIGlobalConfig::instance()->loadFocusPage(1);
@@ -160,20 +171,35 @@ int DW530_MainWindow::fillChannelRecord(int channel, int bypass, std::uint8_t* o
     return MODE_CHANNEL_RECORD_2_SIZE;
 }
 
-void DW530_MainWindow::on_saveModeFile(QString str)
+char* DW530_MainWindow::buildSavedImage(int* corrected)
 {
-    qDebug() << "on_saveModeFile";
     char* image = newModeImage2();
+    auto* bytes = reinterpret_cast<std::uint8_t*>(image);
     std::memcpy(image, MODE_FILE_MAGIC, 5);
     for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
         const int n = it.key();
-        fillChannelRecord(n, it.value()->curveConfig()->peqPassValue(),
-                          reinterpret_cast<std::uint8_t*>(image) + modeChannelOffset2(n));
+        if (fillChannelRecord(n, it.value()->curveConfig()->peqPassValue(), bytes + modeChannelOffset2(n)))
+            m_untaken.restore(n, bytes + modeChannelOffset2(n));
     }
+    const QVector<ModeCorrection> fixes = correctModeImage2(bytes);
+    for (const ModeCorrection& fix : fixes)
+        qDebug().noquote() << "on_saveModeFile: corrected," << describeModeCorrection(fix);
+    if (corrected)
+        *corrected = fixes.size();
+    return image;
+}
+
+void DW530_MainWindow::on_saveModeFile(QString str)
+{
+    qDebug() << "on_saveModeFile";
+    int corrected = 0;
+    char* image = buildSavedImage(&corrected);
     // The whole path, whatever its length; the receiver owns record, path and image.
     const QByteArray utf8 = str.toUtf8();
     char* path = newPathBuffer(utf8.constData(), size_t(utf8.size()));
-    sendSystem(newFileRequest(FUNC_SAVE_MODE_FILE_2, CATEGORY_SAVE_FILE, path, image));
+    SystemData* request = newFileRequest(FUNC_SAVE_MODE_FILE_2, CATEGORY_SAVE_FILE, path, image);
+    setSaveCorrected(request, corrected);
+    sendSystem(request);
 }
 
 void DW530_MainWindow::on_loadModeFile(QString str)
@@ -201,6 +227,9 @@ void DW530_MainWindow::applyModeRecord(int n, const std::uint8_t* record)
     const float delay = getValue<float>(record + DELAY);
     if (finite(delay))
         m_bottom->car()->setDelay(n, delay, false);
+    std::uint8_t held[MODE_CHANNEL_RECORD_2_SIZE] = {};
+    if (fillChannelRecord(n, page->curveConfig()->peqPassValue(), held))
+        m_untaken.note(n, record, held);
 }
 
 // ---------------------------------------------------------------- device answers and results
@@ -286,8 +315,15 @@ void DW530_MainWindow::on_systemResult(SystemData* data)
         // A mode file not loaded or not saved: say so, and why.
         const QString text = FileRefusalText::text(fileRefusalOf(data));
         qDebug().noquote() << "文件操作未完成:" << text;
-        const int answer = DialogReset::showNotice(this, tr("  提示"), text, 34);
-        qDebug() << (answer == 1 ? "确定" : "取消");
+        showNotice(text);
+        break;
+    }
+    case FUNC_FILE_CORRECTED: {
+        // Written, with values put right.
+        const FileCorrected corrected = fileCorrectedOf(data);
+        const QString text = FileRefusalText::correctedText(corrected.request);
+        qDebug().noquote() << "文件已更正:" << corrected.count << text;
+        showNotice(text);
         break;
     }
     case FUNC_VERSION: {
@@ -301,6 +337,12 @@ void DW530_MainWindow::on_systemResult(SystemData* data)
         qDebug() << "不识别的属性ID";
         break;
     }
+}
+
+void DW530_MainWindow::showNotice(const QString& text)
+{
+    const int answer = DialogReset::showNotice(this, tr("  提示"), text, 34);
+    qDebug() << (answer == 1 ? "确定" : "取消");
 }
 
 // ---------------------------------------------------------------- pages and DSP

@@ -15,6 +15,7 @@
 #include "DeviceRecords.h"
 #include "GlobalConstants.h"
 #include "HidPlatform.h"
+#include "UntakenValues.h"
 #include "Widget.h"
 
 class DialogLogger;
@@ -32,6 +33,12 @@ public:
     // Fills the record of one channel page (238 bytes at out); 0 when the
     // channel has no curve and nothing was written.
     int fillChannelRecord(int channel, int bypass, std::uint8_t* out);
+    // The image a save writes (MODE_IMAGE_2_SIZE bytes, the caller owns it):
+    // every page's record, with the values from outside the panels did not
+    // take put back (UntakenValues), then every value the value check
+    // refuses put onto the nearest it accepts. Each correction is logged;
+    // `corrected` (optional) gets their number.
+    char* buildSavedImage(int* corrected = nullptr);
     void updateUsbDeviceList();
     void RegisterDevice();
     // A device arrived (true) or went (false).
@@ -64,6 +71,7 @@ protected:
 private:
     void applyModeRecord(int channel, const std::uint8_t* record);
     void connectResult(int result);
+    void showNotice(const QString& text);
 
     WidgetTitle_2* m_title = nullptr;
     QMap<int, WidgetTop*> m_pages;
@@ -73,4 +81,5 @@ private:
     int m_index = 0;
     HidDeviceWatcher* m_watcher = nullptr;
     QList<QPointer<DialogLogger>> m_logWindows;
+    UntakenValues m_untaken{ModeRecordKind::Alternate};
 };

@@ -104,7 +104,17 @@ bool VirtualDeviceDW510Executor::readFile(const QString& path, char* dst, int* l
 
 // ---------------------------------------------------------------- mode files
 
-bool VirtualDeviceDW510Executor::saveModeFile(const QString& path, const char* image, int mode)
+void VirtualDeviceDW510Executor::reportFileCorrected(int request, int count)
+{
+    if (count <= 0)
+        return;
+    FileCorrected corrected;
+    corrected.request = request;
+    corrected.count = count;
+    sendResult(newFileCorrected(corrected));
+}
+
+bool VirtualDeviceDW510Executor::saveModeFile(const QString& path, const char* image, int mode, int corrected)
 {
     const int size = mode == 0 ? MODE_IMAGE_SIZE : ARCHIVE_FILE_SIZE;
     const bool written = image && writeFile(path, image, size);
@@ -112,6 +122,8 @@ bool VirtualDeviceDW510Executor::saveModeFile(const QString& path, const char* i
     if (!written) {
         qDebug() << "saveModeFile: cannot write" << path;
         reportFileRefusal(mode == 0 ? FUNC_SAVE_MODE_FILE : FUNC_EXPORT_ALL_FILE, saveFailure(path));
+    } else if (mode == 0) {
+        reportFileCorrected(FUNC_SAVE_MODE_FILE, corrected);
     }
     if (mode == 0)
         delete[] image;
@@ -252,12 +264,14 @@ void VirtualDeviceDW510Executor::failUpload(bool answered)
 
 // ---------------------------------------------------------------- alternate mode files
 
-bool VirtualDeviceDW510Executor::saveModeFile2(const QString& path, const char* image)
+bool VirtualDeviceDW510Executor::saveModeFile2(const QString& path, const char* image, int corrected)
 {
     const bool written = image && writeFile(path, image, MODE_IMAGE_2_SIZE);
     if (!written) {
         qDebug() << "saveModeFile2: cannot write" << path;
         reportFileRefusal(FUNC_SAVE_MODE_FILE_2, saveFailure(path));
+    } else {
+        reportFileCorrected(FUNC_SAVE_MODE_FILE_2, corrected);
     }
     delete[] image;
     return written;
@@ -438,11 +452,22 @@ void VirtualDeviceDW510Executor::exportAllFile(const QString& path, const std::u
         t->done += count;
         next = std::min(ARCHIVE_PIECE_SIZE, MODE_IMAGE_SIZE - reached);
     } else if (t->mode == ARCHIVE_MODE_COUNT) {
+        // A preset the device holds that the import would refuse is written
+        // with those values put right: the archive always imports again.
+        int corrected = 0;
+        for (int m = 1; m <= ARCHIVE_MODE_COUNT; ++m) {
+            const QVector<ModeCorrection> fixes = correctModeImage(t->modeImages[m - 1], ModeImageSource::DevicePreset);
+            for (const ModeCorrection& fix : fixes)
+                qDebug().noquote() << "exportAllFile: preset" << m << "corrected," << describeModeCorrection(fix);
+            corrected += fixes.size();
+        }
         const bool written = saveModeFile(archivePath, reinterpret_cast<const char*>(t->fileImage), 1);
-        if (written)
+        if (written) {
             reportExportProgress(TRANSFER_DONE, TRANSFER_DONE);
-        else
+            reportFileCorrected(FUNC_EXPORT_ALL_FILE, corrected);
+        } else {
             reportExportProgress(TRANSFER_FAILED, TRANSFER_FAILED);
+        }
         endExport();
         return;
     } else {

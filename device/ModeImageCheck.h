@@ -1,12 +1,18 @@
 // The check a mode image passes before any of it reaches the window or the
 // device: every value must be one the tool's own controls can set (allowing
-// for the rounding of its editors) or one the tool itself writes into a file.
-// The first field that fails is reported; nothing else is looked at.
+// for the rounding of its editors), one the tool itself writes into a file,
+// or one a device holds. The first field that fails is reported; nothing
+// else is looked at.
+//
+// The same ranges put an image right before it is saved: each value the
+// check would refuse becomes the nearest one it accepts, so a file this tool
+// writes always loads again.
 #pragma once
 
 #include <cstdint>
 
 #include <QString>
+#include <QVector>
 
 #include "DeviceRecords.h"
 #include "EqRecords.h"
@@ -18,12 +24,12 @@ namespace ModeLimits {
 // Channel strip level, dB.
 constexpr float LEVEL_MIN_DB = -60.0f;
 constexpr float LEVEL_MAX_DB = 0.0f;
-// Delay, ms: every delay sent stops at 10 ms, and a file keeps it to 0.1 ms.
-// A preset the device stored, or the alternate window's file, may hold the
-// editors' top step of 0.023 ms above 10 (435 steps), once sent as it was.
+// Delay, ms. What a user types or drags is held to 10 ms, but a device may
+// hold more: the graphic delay pad gives up to 20 ms at a speaker, kept on
+// the car panel's 0.023 ms grid as 20.01 ms (870 steps). Such a delay is
+// saved (to 0.1 ms, so 20.0 at most), exported and uploaded as it stands.
 constexpr float DELAY_LOWEST_MS = 0.0f;
-constexpr float DELAY_HIGHEST_MS = 10.0f;
-constexpr float DELAY_STORED_HIGHEST_MS = 10.005f;
+constexpr float DELAY_HIGHEST_MS = 20.01f;
 // Crossover corner, Hz, either filter: the editors take 19.6..20600, the
 // function-mode presets write 19.5 and 20601 (shown as OFF), and each editor
 // may then be held at the other's preset value.
@@ -76,10 +82,9 @@ struct ModeImageFault {
 };
 
 // Where an image came from. The window writes zero into the bytes no control
-// sets and delays to 0.1 ms; a preset the device stored itself may hold its
-// own bytes there and an older delay step, and an archive the device
-// exported must import again, so those bytes are not read and the delay may
-// reach DELAY_STORED_HIGHEST_MS.
+// sets; a preset the device stored itself may hold its own bytes there, and
+// an archive the device exported must import again, so those bytes are not
+// read in a preset.
 enum class ModeImageSource { File, DevicePreset };
 
 // A 4199-byte mode image of the main window (also one preset of an archive).
@@ -92,3 +97,63 @@ ModeImageFault checkModeImage2(const std::uint8_t* image, int size);
 
 // One line for the log: where the fault is and what it holds.
 QString describeModeFault(const ModeImageFault& fault);
+
+// ---------------------------------------------------------------- corrections
+
+// One value an image held that the check refuses, and what it became.
+struct ModeCorrection {
+    int field = MODE_FIELD_NONE;
+    int channel = 0;  // 1..7, 0 outside the channel records
+    int band = 0;     // EQ band 1..31 or tone band 1..3, 0 when none
+    int offset = -1;  // byte offset inside the image
+    double before = 0;
+    double after = 0;
+};
+
+// Puts every value of a whole image (MODE_IMAGE_SIZE bytes; the marker is
+// the writer's) that the check refuses onto the nearest value it accepts,
+// and lists them in image order; an image the check accepts is left as it
+// is. Afterwards checkModeImage accepts the image from the same source.
+//  - a number beyond its range becomes the bound it passed (an infinity
+//    too); a number that is no number (NaN) becomes the lowest value of its
+//    range: level -60 dB, delay 0, crossover 19.5 Hz, band 19.7 Hz, -12 dB,
+//    Q 0.4 (quiet rather than loud);
+//  - a code outside its range becomes the nearer end (tone and band gain
+//    codes 0..240, Q codes 4..150, family 0..2, audio type 1..6); a code
+//    outside a set becomes the nearest member, the lower on a tie (mute,
+//    phase and pass-through 0/1; slope 1, 3, 5, 7);
+//  - routing bits of no input are cleared; the fixed bytes (band marker,
+//    tone frequency and marker, bytes no control sets) take their value.
+QVector<ModeCorrection> correctModeImage(std::uint8_t* image, ModeImageSource source = ModeImageSource::File);
+
+// The same for a whole image of the alternate window (MODE_IMAGE_2_SIZE
+// bytes); afterwards checkModeImage2 accepts it.
+QVector<ModeCorrection> correctModeImage2(std::uint8_t* image);
+
+// One line for the log: the field and its value before and after.
+QString describeModeCorrection(const ModeCorrection& correction);
+
+// ---------------------------------------------------------------- one record
+
+enum class ModeRecordKind {
+    Main,       // ModeChannelRecord, MODE_CHANNEL_RECORD_SIZE bytes
+    Alternate,  // ModeChannelRecord_2, MODE_CHANNEL_RECORD_2_SIZE bytes
+};
+
+// Bytes [offset, offset + size) of a record holding one field.
+struct ModeFieldSpan {
+    int offset = 0;
+    int size = 0;
+    int field = MODE_FIELD_NONE;
+    int band = 0;
+};
+
+// The fields of one channel record of channel 1..7 that the check refuses,
+// in record order. Only what the channel's controls show is looked at: the
+// bands it has, not the bytes no control sets.
+QVector<ModeFieldSpan> refusedRecordFields(const std::uint8_t* record, int channel, ModeRecordKind kind);
+
+// The bytes of a channel record that hold the parameter written at
+// channelBase(ch) + `attributeOffset` (Channel_Level, Channel_HPF, band k at
+// Channel_EQ_Band + k - 1, ...); size 0 for a parameter a record does not hold.
+ModeFieldSpan recordSpanOfAttribute(int attributeOffset, ModeRecordKind kind);

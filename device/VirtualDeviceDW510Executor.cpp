@@ -282,7 +282,7 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
         qDebug() << "save path" << path;
         char* image = getPointer<char>(data->data + POINTER_SIZE);
         putPointer(data->data + POINTER_SIZE, nullptr);  // saveModeFile releases it
-        saveModeFile(path, image, 0);
+        saveModeFile(path, image, 0, saveCorrectedOf(data));
         break;
     }
     case FUNC_LOAD_MODE_FILE: {
@@ -298,7 +298,7 @@ void VirtualDeviceDW510Executor::on_systemFunc(SystemData* data, bool isEmit)
     case FUNC_SAVE_MODE_FILE_2: {
         char* image = getPointer<char>(data->data + POINTER_SIZE);
         putPointer(data->data + POINTER_SIZE, nullptr);
-        saveModeFile2(requestPath(data), image);
+        saveModeFile2(requestPath(data), image, saveCorrectedOf(data));
         break;
     }
     case FUNC_LOAD_MODE_FILE_2:

@@ -153,14 +153,17 @@ private:
     // the image and `fileOffset` is where it starts in the file.
     void reportFileRefusal(int request, const ModeImageFault& fault, int preset = 0, int fileOffset = 0);
 
-    // mode files
-    bool saveModeFile(const QString& path, const char* image, int mode);
+    // mode files; `corrected` values the window put right in the image are
+    // told to it once the file is written
+    bool saveModeFile(const QString& path, const char* image, int mode, int corrected = 0);
     bool parseFileData(const QString& path, int mode);
     void uploadModeFile(const QString& path);
     // An upload the device refused (answered) or stopped answering.
     void failUpload(bool answered);
     // Mode files of the alternate window: exact length, never uploaded.
-    bool saveModeFile2(const QString& path, const char* image);
+    bool saveModeFile2(const QString& path, const char* image, int corrected = 0);
+    // Tells the window a file was written with `count` values corrected.
+    void reportFileCorrected(int request, int count);
     bool parseFileData2(const QString& path);
 
     // archive

@@ -31,6 +31,15 @@ float freqMin() { return AppDefaults.PASS_FREQ_MIN; }
 float freqMax() { return AppDefaults.PASS_FREQ_MAX; }
 float inRange(float hz) { return qBound(freqMin(), hz, freqMax()); }
 
+// The function-mode presets' frequencies that switch a filter off.
+constexpr float OFF_LOW = 19.5f;
+constexpr float OFF_HIGH = 20601.0f;
+
+// A frequency from the device or a file: a preset's OFF value is kept as it
+// came, so a save writes back what the device holds; any other is brought
+// into the editors' range.
+float fromOutside(float hz) { return hz == OFF_LOW || hz == OFF_HIGH ? hz : inRange(hz); }
+
 QStringList familyItems()
 {
     return {WidgetPass::tr("宁克"), WidgetPass::tr("贝塞尔"), WidgetPass::tr("巴特沃斯")};
@@ -57,8 +66,6 @@ struct PresetPair {
 
 PresetPair functionPreset(int channel, bool threeWay)
 {
-    constexpr float OFF_LOW = 19.5f;
-    constexpr float OFF_HIGH = 20601.0f;
     if (channel == 7)
         return {OFF_LOW, 100.0f};
     if (channel == 5 || channel == 6)
@@ -418,11 +425,11 @@ void WidgetPass::updateFromData(const std::uint8_t* record)
     const float low = getValue<float>(record + 6);
     qDebug() << "高通" << high;
     // A frequency that is no number keeps the one shown; the others are
-    // brought into the editors' range.
+    // brought into the editors' range, but for the presets' OFF values.
     if (!std::isnan(high))
-        m_highFreq = inRange(high);
+        m_highFreq = fromOutside(high);
     if (!std::isnan(low))
-        m_lowFreq = inRange(low);
+        m_lowFreq = fromOutside(low);
     storePoint(true);
     storePoint(false);
     showFrequencies(false, true);

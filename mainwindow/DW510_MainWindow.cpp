@@ -19,6 +19,7 @@
 #include "HidDeviceInterfaces.h"
 #include "Label.h"
 #include "ModeImage.h"
+#include "ModeImageCheck.h"
 #include "PushButton.h"
 #include "PushButtonSwitch.h"
 #include "StyleSheets.h"
@@ -135,6 +136,17 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
             m_linkReadOut = LinkReadOut::None;
         if (m_transferRunning)
             setProgress(TRANSFER_FAILED);
+    });
+
+    // A channel value the window writes is the device's from then on, not
+    // one it held before and the panels did not show.
+    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) {
+        if (!request || request->cmd != CMD_WRITE)
+            return;
+        const int stride = channelBase(2) - channelBase(1);
+        const int offset = request->id - channelBase(1);
+        if (offset >= 0 && offset < stride * OUTPUT_CHANNEL_COUNT)
+            m_untaken.forget(1 + offset / stride, offset % stride);
     });
 
     UIGlobalConfig* ui = UIGlobalConfig::instance();
@@ -439,6 +451,9 @@ void DW510_MainWindow::applyChannelBlock(int ch, const std::uint8_t* block)
     page->curveConfig()->updateFromDevice(block + ModeRecord::BANDS, block[ModeRecord::PASS_THROUGH]);
     page->pass()->updateFromData(block + ModeRecord::CROSSOVER);
     applyChannelValues(ch, block);
+    std::uint8_t record[MODE_CHANNEL_RECORD_SIZE] = {};
+    ModeImage::recordFromBlock(ch, block, record);
+    noteUntaken(ch, record);
 }
 
 void DW510_MainWindow::applyModeChannelRecord(int ch, const std::uint8_t* record)
@@ -448,6 +463,16 @@ void DW510_MainWindow::applyModeChannelRecord(int ch, const std::uint8_t* record
     page->pass()->updateFromData(record + ModeRecord::CROSSOVER);
     page->curve()->m_painting->on_hideShowInfoWidget();
     applyChannelValues(ch, record);
+    noteUntaken(ch, record);
+}
+
+void DW510_MainWindow::noteUntaken(int ch, const std::uint8_t* given)
+{
+    std::uint8_t held[MODE_CHANNEL_RECORD_SIZE] = {};
+    const ModeImagePanels panels = modeImagePanels();
+    if (ModeImage::fillChannelRecord(panels, ch, m_pages.value(ch)->curveConfig()->peqPassValue(), held) == 0)
+        return;
+    m_untaken.note(ch, given, held);
 }
 
 void DW510_MainWindow::applyToneCodes(const std::uint8_t* tone)
@@ -535,6 +560,12 @@ void DW510_MainWindow::on_systemResult(SystemData* data)
         showFileRefusal(refusal);
         return;
     }
+    case FUNC_FILE_CORRECTED: {
+        const FileCorrected corrected = fileCorrectedOf(data);
+        delete data;
+        showFileCorrected(corrected);
+        return;
+    }
     default:
         qDebug() << "不识别的属性ID";
         break;
@@ -552,6 +583,16 @@ void DW510_MainWindow::showFileRefusal(const FileRefusal& refusal)
         m_transferFailureText = text;
         return;
     }
+    const int answer = DialogReset::showNotice(this, tr("  提示"), text, 34);
+    qDebug() << (answer == 1 ? "确定" : "取消");
+}
+
+// A file written with values put right: said once it is on the disk (after
+// an export's progress dialog has closed).
+void DW510_MainWindow::showFileCorrected(const FileCorrected& corrected)
+{
+    const QString text = FileRefusalText::correctedText(corrected.request);
+    qDebug().noquote() << "文件已更正:" << corrected.count << text;
     const int answer = DialogReset::showNotice(this, tr("  提示"), text, 34);
     qDebug() << (answer == 1 ? "确定" : "取消");
 }
@@ -621,13 +662,30 @@ std::uint8_t* DW510_MainWindow::buildModeImage()
     return ModeImage::build(modeImagePanels());
 }
 
+std::uint8_t* DW510_MainWindow::buildSavedImage(int* corrected)
+{
+    std::uint8_t* image = buildModeImage();
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch)
+        m_untaken.restore(ch, image + modeChannelOffset(ch));
+    const QVector<ModeCorrection> fixes = correctModeImage(image);
+    for (const ModeCorrection& fix : fixes)
+        qDebug().noquote() << "on_saveModeFile: corrected," << describeModeCorrection(fix);
+    if (corrected)
+        *corrected = fixes.size();
+    return image;
+}
+
 // The path travels as a zero-terminated UTF-8 buffer sized to the path; the
 // receiver frees it (and the image of a save).
-void DW510_MainWindow::emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image)
+void DW510_MainWindow::emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image,
+                                       int corrected)
 {
     const QByteArray utf8 = path.toUtf8();
     char* buffer = newPathBuffer(utf8.constData(), size_t(utf8.size()));
-    sendSystem(newFileRequest(funcId, category, buffer, reinterpret_cast<char*>(image)));
+    SystemData* request = newFileRequest(funcId, category, buffer, reinterpret_cast<char*>(image));
+    if (image)
+        setSaveCorrected(request, corrected);
+    sendSystem(request);
 }
 
 void DW510_MainWindow::on_saveModeFile(QString str)
@@ -635,7 +693,9 @@ void DW510_MainWindow::on_saveModeFile(QString str)
     qDebug() << "on_saveModeFile";
     if (!maySaveModeFile())
         return;
-    emitFileRequest(CATEGORY_SAVE_FILE, FUNC_SAVE_MODE_FILE, str, buildModeImage());
+    int corrected = 0;
+    std::uint8_t* image = buildSavedImage(&corrected);
+    emitFileRequest(CATEGORY_SAVE_FILE, FUNC_SAVE_MODE_FILE, str, image, corrected);
 }
 
 void DW510_MainWindow::on_loadModeFile(QString str)

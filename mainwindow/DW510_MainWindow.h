@@ -15,6 +15,7 @@
 #include "EqRecords.h"
 #include "GlobalConstants.h"
 #include "HidPlatform.h"
+#include "UntakenValues.h"
 #include "Widget.h"
 
 class DialogLogger;
@@ -40,6 +41,11 @@ public:
     // A whole 4199-byte mode image of what the panels show (ModeImage.h;
     // the caller owns it, delete[]).
     std::uint8_t* buildModeImage();
+    // The image a save writes: the same, with the device's values the
+    // panels did not take put back (UntakenValues), then every value the
+    // value check refuses put onto the nearest it accepts. Each correction
+    // is logged; `corrected` (optional) gets their number.
+    std::uint8_t* buildSavedImage(int* corrected = nullptr);
 
     // Device presence.
     void RegisterDevice();
@@ -97,7 +103,12 @@ private:
     ModeImagePanels modeImagePanels() const;
     void showConnectFailure(int result);
     void showFileRefusal(const FileRefusal& refusal);
-    void emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image = nullptr);
+    void showFileCorrected(const FileCorrected& corrected);
+    // Notes what of `given` (a mode-file record of channel ch) the panels
+    // did not take.
+    void noteUntaken(int ch, const std::uint8_t* given);
+    void emitFileRequest(int category, int funcId, const QString& path, std::uint8_t* image = nullptr,
+                         int corrected = 0);
     // Blocks the device did not deliver whole: named in a warning line until
     // they are read; a mode file is not saved from them.
     void buildReadOutNotice();
@@ -131,5 +142,6 @@ private:
     LinkReadOut m_linkReadOut = LinkReadOut::None;
     Label* m_readOutNotice = nullptr;
     bool m_importWritten = false;  // the running import has sent pieces
+    UntakenValues m_untaken{ModeRecordKind::Main};
     QList<QPointer<DialogLogger>> m_logWindows;
 };

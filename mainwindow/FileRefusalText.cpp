@@ -90,3 +90,10 @@ QString FileRefusalText::text(const FileRefusal& refusal)
     }
     return tr("文件操作失败");
 }
+
+QString FileRefusalText::correctedText(int request)
+{
+    if (request == FUNC_EXPORT_ALL_FILE)
+        return tr("存档已导出，其中无效的数值已更正为有效值");
+    return tr("模式文件已保存，其中无效的数值已更正为有效值");
+}

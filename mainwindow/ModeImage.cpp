@@ -5,6 +5,7 @@
 #include "CurveDataManager.h"
 #include "CurveInfo.h"
 #include "DeviceRecords.h"
+#include "EqRecords.h"
 #include "WidgetCar.h"
 #include "WidgetChannel.h"
 #include "WidgetCurveConfig.h"
@@ -75,6 +76,21 @@ std::uint8_t* build(const ModeImagePanels& panels)
     }
     fillToneRecord(*panels.title, image + MODE_TONE_TAIL_OFFSET);
     return image;
+}
+
+void recordFromBlock(int ch, const std::uint8_t* block, std::uint8_t* record)
+{
+    using namespace ModeRecord;
+    std::memset(record, 0, MODE_CHANNEL_RECORD_SIZE);
+    std::memcpy(record, block, BANDS);
+    for (int n = 1; n <= channelBandCount(ch); ++n) {
+        const std::uint8_t* entry = block + BANDS + PEQ_BAND_BLOCK_ENTRY * (n - 1);
+        std::uint8_t* band = record + bandOffset(n);
+        band[BAND_KIND] = POINT_KIND_BAND;
+        std::memcpy(band + BAND_FREQ, entry, 4);
+        putValue(band + BAND_GAIN, peqGainFromCode(entry[4]));
+        putValue(band + BAND_Q, peqQFromCode(entry[5]));
+    }
 }
 
 }  // namespace ModeImage

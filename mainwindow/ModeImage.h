@@ -32,4 +32,9 @@ void fillToneRecord(const WidgetTitle& title, std::uint8_t* out);
 // A whole image; the caller owns it (delete[]).
 std::uint8_t* build(const ModeImagePanels& panels);
 
+// The record of channel ch that a channel block holds, as a mode file keeps
+// it: bytes 0..23 as they are, each band the channel has as {0, 0, Hz, dB,
+// Q} from its codes; the rest zero.
+void recordFromBlock(int ch, const std::uint8_t* block, std::uint8_t* record);
+
 }  // namespace ModeImage

@@ -173,6 +173,9 @@ enum SystemFunction : int {
     FUNC_LOAD_MODE_FILE_2 = 21,
     // Result only: a file request that was refused or failed (FileRefusal).
     FUNC_FILE_REFUSED = 22,
+    // Result only: a file was written whole, some of its values put onto the
+    // nearest the value check accepts (FileCorrected).
+    FUNC_FILE_CORRECTED = 23,
 };
 
 // `category` values the senders use; nothing reads them.
@@ -456,6 +459,28 @@ inline FileRefusal fileRefusalOf(const SystemData* d)
     return refusal;
 }
 
+// A FUNC_FILE_CORRECTED result: two ints from `data` byte 0.
+struct FileCorrected {
+    int request = 0;  // FUNC_SAVE_MODE_FILE, FUNC_SAVE_MODE_FILE_2 or FUNC_EXPORT_ALL_FILE
+    int count = 0;    // values corrected
+};
+static_assert(sizeof(FileCorrected) == 2 * sizeof(int), "FileCorrected layout");
+
+inline SystemData* newFileCorrected(const FileCorrected& corrected)
+{
+    SystemData* d = newSystemData(FUNC_FILE_CORRECTED, 0);
+    std::memcpy(d->data, &corrected, sizeof corrected);
+    return d;
+}
+
+inline FileCorrected fileCorrectedOf(const SystemData* d)
+{
+    FileCorrected corrected;
+    if (d)
+        std::memcpy(&corrected, d->data, sizeof corrected);
+    return corrected;
+}
+
 // ---------------------------------------------------------------- block copies
 // A block answer (AttributeId 4 and 42) and a loaded mode-file block carry
 // their own copy of the block bytes from this offset of `data`; the pointer at
@@ -494,6 +519,20 @@ inline SystemData* newFileRequest(int funcId, int category, char* path, char* im
     if (image)
         putPointer(d->data + POINTER_SIZE, image);
     return d;
+}
+
+// A save request carries, after its two pointers, how many values the
+// window corrected in its image: told to the user once the file is written.
+constexpr int SAVE_CORRECTED_OFFSET = 2 * POINTER_SIZE;
+
+inline void setSaveCorrected(SystemData* d, int count)
+{
+    putValue<int>(d->data + SAVE_CORRECTED_OFFSET, count);
+}
+
+inline int saveCorrectedOf(const SystemData* d)
+{
+    return getValue<int>(d->data + SAVE_CORRECTED_OFFSET);
 }
 
 // Whether a request carries a path buffer (and, for a save, a mode image).

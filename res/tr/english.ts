@@ -1476,5 +1476,13 @@ Freq</translation>
         <source>文件操作失败</source>
         <translation>The file operation failed.</translation>
     </message>
+    <message>
+        <source>存档已导出，其中无效的数值已更正为有效值</source>
+        <translation>Archive saved; invalid values in it were corrected to valid ones.</translation>
+    </message>
+    <message>
+        <source>模式文件已保存，其中无效的数值已更正为有效值</source>
+        <translation>Mode file saved; invalid values in it were corrected to valid ones.</translation>
+    </message>
 </context>
 </TS>

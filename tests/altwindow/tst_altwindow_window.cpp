@@ -76,6 +76,8 @@ private slots:
     void modeFileValuesChecked_data();
     void modeFileValuesChecked();
     void limitsAreTheControlsOwn();
+    void modeFileSavedCorrected_data();
+    void modeFileSavedCorrected();
     void deviceLimits_data();
     void deviceLimits();
     void connectFailures_data();
@@ -529,6 +531,75 @@ void TestAltWindow::modeFileValuesChecked()
     // Loading wrote nothing to the device.
     for (const SimulatedVT40::Request& r : rig.device().requests())
         QVERIFY2(r.frame.command != SimFrame::kCmdWrite, "a write reached the device while loading");
+}
+
+// A record that reached the window holding a value the check refuses (as
+// the executor hands a loaded record on): the save puts it onto the nearest
+// value the check accepts, tells the user and logs the field; the file
+// loads again and the window shows the corrected value. Values the panels
+// keep as they came (delay, band codes and frequency) and those they do not
+// take (a level that is no number, an audio type or mute byte no control
+// has) alike.
+void TestAltWindow::modeFileSavedCorrected_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("offset");  // inside the record
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("logged");  // the log line's field and values
+    QTest::addColumn<QByteArray>("after");
+    const auto f = floatBytes;
+    auto b = [](int v) { return QByteArray(1, char(v)); };
+    using namespace ModeSample;
+    QTest::newRow("delay 1e30 ms") << 2 << R2_DELAY << f(1e30f) << "channel 2 offset \\d+: delay 1e\\+30 -> 20.01"
+                                   << f(ModeLimits::DELAY_HIGHEST_MS);
+    QTest::newRow("band at 1e6 Hz") << 1 << r2band(3) << f(1e6f)
+                                    << "channel 1 band 3 offset \\d+: band frequency 1e\\+06 -> 20600" << f(20600);
+    QTest::newRow("Q code 200") << 5 << r2band(2) + ModeRecord2::BAND_Q_CODE << b(200)
+                                << "channel 5 band 2 offset \\d+: band Q 200 -> 150" << b(150);
+    QTest::newRow("gain code 250") << 3 << r2band(4) + ModeRecord2::BAND_GAIN_CODE << b(250)
+                                   << "channel 3 band 4 offset \\d+: band gain 250 -> 240" << b(240);
+    QTest::newRow("level NaN") << 6 << R2_LEVEL << f(std::numeric_limits<float>::quiet_NaN())
+                               << "channel 6 offset \\d+: level nan -> -60" << f(-60);
+    QTest::newRow("audio type 9") << 7 << R2_AUDIO_TYPE << b(9) << "channel 7 offset \\d+: audio type 9 -> 6" << b(6);
+    QTest::newRow("mute 7") << 4 << R2_MUTE << b(7) << "channel 4 offset \\d+: mute 7 -> 1" << b(1);
+}
+
+void TestAltWindow::modeFileSavedCorrected()
+{
+    QFETCH(int, channel);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, logged);
+    QFETCH(QByteArray, after);
+    AltWindowRig& rig = *m_rig;
+    DW530_MainWindow& w = rig.window();
+    std::uint8_t record[MODE_CHANNEL_RECORD_2_SIZE] = {};
+    QVERIFY(w.fillChannelRecord(channel, w.page(channel)->curveConfig()->peqPassValue(), record));
+    std::memcpy(record + offset, bytes.constData(), size_t(bytes.size()));
+    SystemData* result = newSystemData(FUNC_LOAD_MODE_FILE, 0);
+    result->data[0] = std::uint8_t(channel);
+    std::memcpy(result->data + RECORD_BLOCK_COPY_OFFSET, record, sizeof record);
+    putPointer(result->data + 1, result->data + RECORD_BLOCK_COPY_OFFSET);
+    w.on_systemResult(result);
+
+    const QString path = m_dir.filePath(QStringLiteral("corrected-%1.dat").arg(QTest::currentDataTag()));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^on_saveModeFile: corrected, " + logged + "$"));
+    NoticeReader notice(DialogReset::staticMetaObject);  // it comes up once the file is written
+    w.on_saveModeFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(notice.seen, 10000);
+    QCOMPARE(notice.text, FileRefusalText::correctedText(FUNC_SAVE_MODE_FILE_2));
+    const QByteArray file = readFile(path);
+    QCOMPARE(file.size(), MODE_IMAGE_2_SIZE);
+    QVERIFY(checkModeImage2(reinterpret_cast<const std::uint8_t*>(file.constData()), file.size()).ok());
+    QCOMPARE(file.mid(modeChannelOffset2(channel) + offset, after.size()), after);
+
+    // It loads; saved again, nothing is left to correct (no notice comes up
+    // around the save or the load).
+    QCOMPARE(loadAndRead(rig, path, 500), QString());
+    const QString again = m_dir.filePath(QStringLiteral("again-%1.dat").arg(QTest::currentDataTag()));
+    w.on_saveModeFile(again);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(again).size(), MODE_IMAGE_2_SIZE, 10000);
+    QCOMPARE(loadAndRead(rig, again, 500), QString());
 }
 
 // The check's ranges of the records this window writes are its controls'.

@@ -164,6 +164,15 @@ public:
                 out << fileRefusalOf(d);
         return out;
     }
+    // The FUNC_FILE_CORRECTED results, in order.
+    QList<FileCorrected> corrections() const
+    {
+        QList<FileCorrected> out;
+        for (SystemData* d : results)
+            if (d->funcId == FUNC_FILE_CORRECTED)
+                out << fileCorrectedOf(d);
+        return out;
+    }
     void clear()
     {
         qDeleteAll(updates);

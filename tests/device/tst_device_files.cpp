@@ -28,6 +28,15 @@ private slots:
     void loadRefusesValues_data();
     void loadRefusesValues();
     void uploadSendsTheCheckedBytes();
+    void delaysADeviceHolds_data();
+    void delaysADeviceHolds();
+    void correctionsMeetTheCheck_data();
+    void correctionsMeetTheCheck();
+    void correctedValues_data();
+    void correctedValues();
+    void acceptedImagesAreNotCorrected();
+    void saveTellsOfCorrections_data();
+    void saveTellsOfCorrections();
     void refusedPieceEndsAndReadsBack_data();
     void refusedPieceEndsAndReadsBack();
     void unansweredPieceEndsUpload();
@@ -353,8 +362,8 @@ void TestDeviceFiles::loadRefusesValues_data()
     QTest::newRow("level +500 dB") << c4 + LEVEL << f(500) << int(MODE_FIELD_LEVEL) << 4 << 0;
     QTest::newRow("level just above 0 dB") << c1 + LEVEL << f(0.01f) << int(MODE_FIELD_LEVEL) << 1 << 0;
     QTest::newRow("delay +Inf") << c7 + DELAY << f(inf) << int(MODE_FIELD_DELAY) << 7 << 0;
-    QTest::newRow("delay 10.01 ms") << c1 + DELAY << f(10.01f) << int(MODE_FIELD_DELAY) << 1 << 0;
-    QTest::newRow("delay 10.005 ms in a file") << c1 + DELAY << f(10.005f) << int(MODE_FIELD_DELAY) << 1 << 0;
+    QTest::newRow("delay 20.02 ms") << c1 + DELAY << f(20.02f) << int(MODE_FIELD_DELAY) << 1 << 0;
+    QTest::newRow("delay 20.1 ms") << c1 + DELAY << f(20.1f) << int(MODE_FIELD_DELAY) << 1 << 0;
     QTest::newRow("delay negative") << c1 + DELAY << f(-0.5f) << int(MODE_FIELD_DELAY) << 1 << 0;
     QTest::newRow("mute 7") << c4 + MUTE << b(7) << int(MODE_FIELD_MUTE) << 4 << 0;
     QTest::newRow("phase 2") << c1 + PHASE << b(2) << int(MODE_FIELD_PHASE) << 1 << 0;
@@ -447,6 +456,276 @@ void TestDeviceFiles::uploadSendsTheCheckedBytes()
     sendFileRequest(FUNC_LOAD_MODE_FILE, path);
     expectRefusal(FUNC_LOAD_MODE_FILE, FILE_REFUSED_SIZE);
     QCOMPARE(m_sink->count(), 0);
+}
+
+// Every delay a device can hold passes in each kind of file: the delay
+// pad's 10.0482 and 14.6127 ms (the speakers' delays with the listener at
+// the pad's centre), its top 20.01 ms (20 ms on the car panel's grid) and
+// that top as a save keeps it (20.0); beyond it the check refuses, and the
+// correction holds the delay at the top.
+void TestDeviceFiles::delaysADeviceHolds_data()
+{
+    QTest::addColumn<float>("delay");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("0") << 0.0f << true;
+    QTest::newRow("10.0482") << 10.0482f << true;
+    QTest::newRow("10.1, 10.04 as saved") << 10.1f << true;
+    QTest::newRow("14.6127") << 14.6127f << true;
+    QTest::newRow("14.605, on the grid") << 14.605f << true;
+    QTest::newRow("20.0, the top as saved") << 20.0f << true;
+    QTest::newRow("20.01, the pad's top") << ModeLimits::DELAY_HIGHEST_MS << true;
+    QTest::newRow("four units in the last place above") << std::nextafter(std::nextafter(
+        std::nextafter(std::nextafter(20.01f, 30.0f), 30.0f), 30.0f), 30.0f) << true;
+    QTest::newRow("20.02") << 20.02f << false;
+    QTest::newRow("20.1") << 20.1f << false;
+    QTest::newRow("below zero") << -0.001f << false;
+}
+
+void TestDeviceFiles::delaysADeviceHolds()
+{
+    QFETCH(float, delay);
+    QFETCH(bool, accepted);
+    using namespace ModeSample;
+    QByteArray file = modeImage(3);
+    QByteArray preset = modeImage(4);
+    preset[modeChannelOffset(5) + 500] = '\x11';  // a preset's own bytes
+    QByteArray alternate = modeImage2(5);
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+        putFloat(file, modeChannelOffset(ch) + DELAY, delay);
+        putFloat(preset, modeChannelOffset(ch) + DELAY, delay);
+        putFloat(alternate, modeChannelOffset2(ch) + R2_DELAY, delay);
+    }
+    auto bytes = [](QByteArray& b) { return reinterpret_cast<std::uint8_t*>(b.data()); };
+    const ModeImageFault faults[] = {checkModeImage(bytes(file), MODE_IMAGE_SIZE),
+                                     checkModeImage(bytes(preset), MODE_IMAGE_SIZE, ModeImageSource::DevicePreset),
+                                     checkModeImage2(bytes(alternate), MODE_IMAGE_2_SIZE)};
+    for (const ModeImageFault& fault : faults) {
+        QCOMPARE(fault.ok(), accepted);
+        if (!accepted) {
+            QCOMPARE(fault.field, int(MODE_FIELD_DELAY));
+            QCOMPARE(fault.channel, 1);
+        }
+    }
+    const float held = delay < 0 ? 0.0f : ModeLimits::DELAY_HIGHEST_MS;
+    const QVector<ModeCorrection> fixes[] = {correctModeImage(bytes(file)),
+                                             correctModeImage(bytes(preset), ModeImageSource::DevicePreset),
+                                             correctModeImage2(bytes(alternate))};
+    for (const QVector<ModeCorrection>& fix : fixes)
+        QCOMPARE(fix.size(), accepted ? 0 : OUTPUT_CHANNEL_COUNT);
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
+        QCOMPARE(floatAt(file, modeChannelOffset(ch) + DELAY), accepted ? delay : held);
+        QCOMPARE(floatAt(preset, modeChannelOffset(ch) + DELAY), accepted ? delay : held);
+        QCOMPARE(floatAt(alternate, modeChannelOffset2(ch) + R2_DELAY), accepted ? delay : held);
+    }
+}
+
+// Each value the check refuses, put right: afterwards the check accepts
+// the image from either source, the first correction names the field the
+// refusal names, and nothing else changed.
+void TestDeviceFiles::correctionsMeetTheCheck_data()
+{
+    loadRefusesValues_data();
+}
+
+void TestDeviceFiles::correctionsMeetTheCheck()
+{
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, field);
+    QFETCH(int, channel);
+    QFETCH(int, band);
+    QByteArray content = ModeSample::modeImage(11);
+    content.replace(offset, bytes.size(), bytes);
+    const QByteArray spoiled = content;
+    auto* image = reinterpret_cast<std::uint8_t*>(content.data());
+    const QVector<ModeCorrection> fixes = correctModeImage(image);
+    QVERIFY(!fixes.isEmpty());
+    QCOMPARE(fixes.first().field, field);
+    QCOMPARE(fixes.first().channel, channel);
+    QCOMPARE(fixes.first().band, band);
+    QCOMPARE(fixes.first().offset, offset);
+    QVERIFY2(checkModeImage(image, MODE_IMAGE_SIZE).ok(), qPrintable(describeModeFault(checkModeImage(image, MODE_IMAGE_SIZE))));
+    QVERIFY(correctModeImage(image).isEmpty());
+    for (int i = 0; i < MODE_IMAGE_SIZE; ++i) {
+        if (content[i] == spoiled[i])
+            continue;
+        const bool named = std::any_of(fixes.begin(), fixes.end(), [i](const ModeCorrection& c) {
+            return i >= c.offset && i < c.offset + 4;
+        });
+        QVERIFY2(named, qPrintable(QString("byte %1 changed").arg(i)));
+    }
+
+    // As a preset: the bytes no control sets stay as they are.
+    QByteArray preset = spoiled;
+    auto* presetImage = reinterpret_cast<std::uint8_t*>(preset.data());
+    const QVector<ModeCorrection> presetFixes = correctModeImage(presetImage, ModeImageSource::DevicePreset);
+    QVERIFY(checkModeImage(presetImage, MODE_IMAGE_SIZE, ModeImageSource::DevicePreset).ok());
+    if (field == MODE_FIELD_RESERVED) {
+        QVERIFY(presetFixes.isEmpty());
+        QCOMPARE(preset, spoiled);
+    } else {
+        QCOMPARE(presetFixes.first().offset, offset);
+    }
+}
+
+// What each refused value becomes: the bound it passed, the lowest value of
+// its range for a number that is no number, the nearest code of a set (the
+// lower on a tie), routing bits of no input cleared, fixed bytes restored.
+void TestDeviceFiles::correctedValues_data()
+{
+    QTest::addColumn<bool>("alternate");  // the alternate window's image
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<double>("after");
+    using namespace ModeSample;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto f = floatBytes;
+    auto b = [](int v) { return QByteArray(1, char(v)); };
+    const int c = modeChannelOffset(2);
+    const int e = c + band(4);
+    const int t = tone(1, 2);
+    const int a = modeChannelOffset2(3);
+    const int ab = a + r2band(6);
+    QTest::newRow("level NaN") << false << c + LEVEL << f(nan) << -60.0;
+    QTest::newRow("level +500 dB") << false << c + LEVEL << f(500) << 0.0;
+    QTest::newRow("level -Inf") << false << c + LEVEL << f(-inf) << -60.0;
+    QTest::newRow("level -60.5 dB") << false << c + LEVEL << f(-60.5f) << -60.0;
+    QTest::newRow("delay 1e30 ms") << false << c + DELAY << f(1e30f) << double(ModeLimits::DELAY_HIGHEST_MS);
+    QTest::newRow("delay +Inf") << false << c + DELAY << f(inf) << double(ModeLimits::DELAY_HIGHEST_MS);
+    QTest::newRow("delay NaN") << false << c + DELAY << f(nan) << 0.0;
+    QTest::newRow("delay -0.5 ms") << false << c + DELAY << f(-0.5f) << 0.0;
+    QTest::newRow("mute 7") << false << c + MUTE << b(7) << 1.0;
+    QTest::newRow("phase 2") << false << c + PHASE << b(2) << 1.0;
+    QTest::newRow("pass-through 200") << false << c + PASS << b(200) << 1.0;
+    QTest::newRow("routing 0xC1") << false << c + ROUTE << b(0xC1) << 1.0;
+    QTest::newRow("routing 0xFF") << false << c + ROUTE << b(0xFF) << 63.0;
+    QTest::newRow("high-pass 0 Hz") << false << c + HPF << f(0) << 19.5;
+    QTest::newRow("high-pass NaN") << false << c + HPF << f(nan) << 19.5;
+    QTest::newRow("low-pass 1e30 Hz") << false << c + LPF << f(1e30f) << 20601.0;
+    QTest::newRow("slope 200") << false << c + HPF + FILTER_SLOPE << b(200) << 7.0;
+    QTest::newRow("slope 0") << false << c + HPF + FILTER_SLOPE << b(0) << 1.0;
+    QTest::newRow("slope 2, a tie") << false << c + LPF + FILTER_SLOPE << b(2) << 1.0;
+    QTest::newRow("slope 4, a tie") << false << c + LPF + FILTER_SLOPE << b(4) << 3.0;
+    QTest::newRow("slope 6, a tie") << false << c + LPF + FILTER_SLOPE << b(6) << 5.0;
+    QTest::newRow("family 255") << false << c + LPF + FILTER_FAMILY << b(255) << 2.0;
+    QTest::newRow("band at 1e30 Hz") << false << e + BAND_FREQ << f(1e30f) << 20600.0;
+    QTest::newRow("band at NaN Hz") << false << e + BAND_FREQ << f(nan) << double(19.7f);
+    QTest::newRow("band gain 13 dB, code 250") << false << e + BAND_GAIN << f(13) << 12.0;
+    QTest::newRow("band gain -Inf") << false << e + BAND_GAIN << f(-inf) << -12.0;
+    QTest::newRow("band Q 20, code 200") << false << e + BAND_Q << f(20) << 15.0;
+    QTest::newRow("band Q NaN") << false << e + BAND_Q << f(nan) << double(0.4f);
+    QTest::newRow("band Q -5") << false << e + BAND_Q << f(-5) << double(0.4f);
+    QTest::newRow("band marker 1") << false << e + BAND_KIND << b(1) << 0.0;
+    QTest::newRow("tone code 250") << false << t + ToneRecord::BAND_GAIN << b(250) << 240.0;
+    QTest::newRow("tone marker 11") << false << t + ToneRecord::BAND_MARKER << b(11) << 10.0;
+    QTest::newRow("tone at 0 Hz") << false << t << f(0) << 12000.0;
+    QTest::newRow("reserved byte") << false << c + 480 << b(9) << 0.0;
+    QTest::newRow("alternate: level NaN") << true << a + R2_LEVEL << f(nan) << -60.0;
+    QTest::newRow("alternate: delay 1e30 ms") << true << a + R2_DELAY << f(1e30f)
+                                              << double(ModeLimits::DELAY_HIGHEST_MS);
+    QTest::newRow("alternate: mute 7") << true << a + R2_MUTE << b(7) << 1.0;
+    QTest::newRow("alternate: slope 200") << true << a + ModeRecord2::LPF_SLOPE << b(200) << 7.0;
+    QTest::newRow("alternate: band at 1e6 Hz") << true << ab << f(1e6f) << 20600.0;
+    QTest::newRow("alternate: band at 5 Hz") << true << ab << f(5) << double(19.7f);
+    QTest::newRow("alternate: gain code 250") << true << ab + ModeRecord2::BAND_GAIN_CODE << b(250) << 240.0;
+    QTest::newRow("alternate: Q code 200") << true << ab + ModeRecord2::BAND_Q_CODE << b(200) << 150.0;
+    QTest::newRow("alternate: Q code 3") << true << ab + ModeRecord2::BAND_Q_CODE << b(3) << 4.0;
+    QTest::newRow("alternate: audio type 9") << true << a + R2_AUDIO_TYPE << b(9) << 6.0;
+    QTest::newRow("alternate: audio type 0") << true << a + R2_AUDIO_TYPE << b(0) << 1.0;
+}
+
+void TestDeviceFiles::correctedValues()
+{
+    QFETCH(bool, alternate);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(double, after);
+    QByteArray content = alternate ? ModeSample::modeImage2(7) : ModeSample::modeImage(7);
+    content.replace(offset, bytes.size(), bytes);
+    auto* image = reinterpret_cast<std::uint8_t*>(content.data());
+    const QVector<ModeCorrection> fixes = alternate ? correctModeImage2(image) : correctModeImage(image);
+    QCOMPARE(fixes.size(), 1);
+    const double held = bytes.size() == 4 ? double(floatAt(content, offset)) : double(std::uint8_t(content[offset]));
+    QCOMPARE(held, after);
+    QCOMPARE(fixes.first().after, after);
+    const double before = bytes.size() == 4 ? double(floatAt(bytes, 0)) : double(std::uint8_t(bytes[0]));
+    QVERIFY(fixes.first().before == before || (std::isnan(before) && std::isnan(fixes.first().before)));
+    QVERIFY(alternate ? checkModeImage2(image, MODE_IMAGE_2_SIZE).ok() : checkModeImage(image, MODE_IMAGE_SIZE).ok());
+    // The log line names where it is and both values.
+    const QString line = describeModeCorrection(fixes.first());
+    QVERIFY2(line.contains(QString("offset %1:").arg(offset)) && line.contains(" -> "), qPrintable(line));
+}
+
+// Images the check accepts are left byte for byte: the window's own, at
+// every bound, a preset with its own bytes, the alternate window's.
+void TestDeviceFiles::acceptedImagesAreNotCorrected()
+{
+    using namespace ModeSample;
+    QList<QByteArray> files{modeImage(0), modeImage(9), modeImageAtBounds(false), modeImageAtBounds(true)};
+    for (QByteArray image : files) {
+        const QByteArray before = image;
+        QVERIFY(correctModeImage(reinterpret_cast<std::uint8_t*>(image.data())).isEmpty());
+        QCOMPARE(image, before);
+    }
+    QByteArray preset = modeImage(21);
+    preset[modeChannelOffset(3) + 500] = '\x5A';
+    preset[3700] = '\x01';
+    preset[MODE_IMAGE_SIZE - 1] = '\x02';
+    const QByteArray presetBefore = preset;
+    QVERIFY(correctModeImage(reinterpret_cast<std::uint8_t*>(preset.data()), ModeImageSource::DevicePreset).isEmpty());
+    QCOMPARE(preset, presetBefore);
+    for (QByteArray image : {modeImage2(0), modeImage2(13), modeImage2AtBounds(false), modeImage2AtBounds(true)}) {
+        const QByteArray before = image;
+        QVERIFY(correctModeImage2(reinterpret_cast<std::uint8_t*>(image.data())).isEmpty());
+        QCOMPARE(image, before);
+    }
+}
+
+// A save the window corrected is told as corrected once it is written; a
+// save that wrote nothing tells only that.
+void TestDeviceFiles::saveTellsOfCorrections_data()
+{
+    QTest::addColumn<int>("funcId");
+    QTest::addColumn<int>("corrected");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("mode file") << int(FUNC_SAVE_MODE_FILE) << 3 << true;
+    QTest::newRow("alternate file") << int(FUNC_SAVE_MODE_FILE_2) << 1 << true;
+    QTest::newRow("nothing corrected") << int(FUNC_SAVE_MODE_FILE) << 0 << true;
+    QTest::newRow("not written") << int(FUNC_SAVE_MODE_FILE) << 2 << false;
+    QTest::newRow("alternate file not written") << int(FUNC_SAVE_MODE_FILE_2) << 2 << false;
+}
+
+void TestDeviceFiles::saveTellsOfCorrections()
+{
+    QFETCH(int, funcId);
+    QFETCH(int, corrected);
+    QFETCH(bool, writable);
+    const bool alternate = funcId == FUNC_SAVE_MODE_FILE_2;
+    const QByteArray content = alternate ? ModeSample::modeImage2(2) : ModeSample::modeImage(2);
+    char* image = alternate ? newModeImage2() : newModeImage();
+    std::memcpy(image, content.constData(), size_t(content.size()));
+    const QString path = writable ? tempPath("told.dat") : tempPath("no/such/folder/told.dat");
+    const QByteArray utf8 = path.toUtf8();
+    SystemData* request = newFileRequest(funcId, CATEGORY_SAVE_FILE, newPathBuffer(utf8.constData(), size_t(utf8.size())),
+                                         image);
+    setSaveCorrected(request, corrected);
+    if (!writable)
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^saveModeFile2?: cannot write"));
+    m_executor->on_systemFunc(request, false);
+    if (!writable) {
+        expectRefusal(funcId, FILE_REFUSED_NOT_WRITTEN);
+        QVERIFY(m_results->corrections().isEmpty());
+        return;
+    }
+    QCOMPARE(readBytes(path), content);
+    if (corrected == 0) {
+        QVERIFY(m_results->results.isEmpty());
+        return;
+    }
+    QCOMPARE(m_results->resultFuncs(), QVector<int>{FUNC_FILE_CORRECTED});
+    QCOMPARE(m_results->corrections().first().request, funcId);
+    QCOMPARE(m_results->corrections().first().count, corrected);
 }
 
 void TestDeviceFiles::refusedPieceEndsAndReadsBack_data()
@@ -613,6 +892,7 @@ void TestDeviceFiles::exportWritesArchive()
     for (const QByteArray& p : m_presets)
         expected += p;
     QCOMPARE(readBytes(path), expected);
+    QVERIFY(m_results->corrections().isEmpty());  // nothing to put right
 }
 
 void TestDeviceFiles::exportRejectsBadAnswers_data()
@@ -685,8 +965,8 @@ void TestDeviceFiles::importSendsArchive()
     m_presets[2][modeChannelOffset(3) + 500] = '\x5A';
     m_presets[2][3700] = '\x01';
     m_presets[2][MODE_IMAGE_SIZE - 1] = '\x02';
-    // ... and a delay at the editors' top step, as the device took it once.
-    putFloat(m_presets[2], modeChannelOffset(2) + ModeRecord::DELAY, ModeLimits::DELAY_STORED_HIGHEST_MS);
+    // ... and the delay pad's top delay, as the device holds it.
+    putFloat(m_presets[2], modeChannelOffset(2) + ModeRecord::DELAY, ModeLimits::DELAY_HIGHEST_MS);
     QVERIFY(!checkModeImage(reinterpret_cast<const std::uint8_t*>(m_presets[2].constData()), MODE_IMAGE_SIZE).ok());
     QByteArray file(ARCHIVE_HEADER_SIZE, '\x7E');
     for (const QByteArray& p : m_presets)
@@ -893,7 +1173,8 @@ void TestDeviceFiles::exportCopiesWhereTheAnswerSays()
 
     // Every piece as asked, in order; the echoed one where it said, unless a
     // later answer of that place replaced it; the place asked for but never
-    // answered stays zero.
+    // answered stays zero, put right where the import would refuse it (a
+    // crossover at 0 Hz), so the archive imports again.
     QByteArray images[ARCHIVE_MODE_COUNT];
     for (int m = 0; m < ARCHIVE_MODE_COUNT; ++m)
         images[m] = QByteArray(MODE_IMAGE_SIZE, '\0');
@@ -908,9 +1189,25 @@ void TestDeviceFiles::exportCopiesWhereTheAnswerSays()
             images[askedMode - 1].replace(askedStart, count, m_presets[askedMode - 1].mid(askedStart, count));
     }
     QByteArray expected(ARCHIVE_HEADER_SIZE, '\0');
-    for (const QByteArray& image : images)
+    int corrected = 0;
+    for (QByteArray& image : images) {
+        corrected += correctModeImage(reinterpret_cast<std::uint8_t*>(image.data()), ModeImageSource::DevicePreset).size();
         expected += image;
-    QCOMPARE(readBytes(path), expected);
+    }
+    QVERIFY(corrected > 0);
+    const QByteArray written = readBytes(path);
+    QCOMPARE(written, expected);
+    for (int m = 0; m < ARCHIVE_MODE_COUNT; ++m) {
+        const auto* preset = reinterpret_cast<const std::uint8_t*>(written.constData()) + ARCHIVE_HEADER_SIZE
+                           + MODE_IMAGE_SIZE * m;
+        QVERIFY(checkModeImage(preset, MODE_IMAGE_SIZE, ModeImageSource::DevicePreset).ok());
+    }
+    // The user is told, once the archive is written.
+    QCOMPARE(m_results->resultFuncs().mid(m_results->resultFuncs().size() - 2),
+             (QVector<int>{FUNC_EXPORT_ALL_FILE, FUNC_FILE_CORRECTED}));
+    QCOMPARE(m_results->corrections().size(), 1);
+    QCOMPARE(m_results->corrections().first().request, int(FUNC_EXPORT_ALL_FILE));
+    QCOMPARE(m_results->corrections().first().count, corrected);
 }
 
 // ---------------------------------------------------------------- files the user had

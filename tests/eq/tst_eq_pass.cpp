@@ -413,8 +413,9 @@ private slots:
                                << 5000.0f << "5000.0Hz" << 7 << 0 << 0;
         QTest::newRow("OFF at both bounds") << block(10, 3, 0, 30000, 5, 1) << 19.6f << "OFF" << 3 << "24" << 0
                                             << 0 << 20600.0f << "OFF" << 5 << 1 << 1;
-        QTest::newRow("19.5 and 20601") << block(19.5f, 3, 2, 20601, 3, 2) << 19.6f << "OFF" << 3 << "24" << 2
-                                        << 2 << 20600.0f << "OFF" << 3 << 2 << 2;
+        // The function-mode presets' OFF values stay as they came.
+        QTest::newRow("19.5 and 20601") << block(19.5f, 3, 2, 20601, 3, 2) << 19.5f << "OFF" << 3 << "24" << 2
+                                        << 2 << 20601.0f << "OFF" << 3 << 2 << 2;
         QTest::newRow("unknown slope codes") << block(200, 2, 0, 3000, 0, 2) << 200.0f << "200.0Hz" << 7 << "48"
                                              << 0 << 0 << 3000.0f << "3000.0Hz" << 7 << 2 << 2;
         QTest::newRow("unknown families") << block(200, 5, 3, 3000, 1, 255) << 200.0f << "200.0Hz" << 5 << "36"

@@ -44,6 +44,7 @@
 #include "WidgetSliderGroup.h"
 #include "WidgetTitle.h"
 #include "WidgetTop.h"
+#include "WindowFiles.h"
 
 namespace {
 
@@ -71,14 +72,7 @@ QByteArray blockFromRecord(QByteArray block, const QByteArray& image, int ch)
     return block;
 }
 
-// Device requests of one kind: status reads, writes to (module, address).
-int statusReads(const SimulatedVT40& device)
-{
-    int n = 0;
-    for (const SimulatedVT40::Request& r : device.requests())
-        n += r.frame.command == SimFrame::kCmdRead && r.frame.module == 0 && r.frame.address == System_Status;
-    return n;
-}
+using WindowFiles::statusReads;
 
 }  // namespace
 
@@ -118,8 +112,13 @@ class tst_window_file_checks : public QObject {
             const CurveInfo* lpf = curves->pointParams(ch, LPF_POINT_ID);
             if (!hpf || !lpf)
                 return fail("no crossover " + n);
-            // Frequencies from the device are held inside the editors' range.
-            auto held = [](float hz) { return qBound(19.6f, hz, 20600.0f); };
+            // Frequencies from the device are held inside the editors' range,
+            // but for the function-mode presets' OFF values.
+            auto held = [](float hz) {
+                return hz == ModeLimits::CROSSOVER_MIN_HZ || hz == ModeLimits::CROSSOVER_MAX_HZ
+                         ? hz
+                         : qBound(19.6f, hz, 20600.0f);
+            };
             if (hpf->freq != held(getFloat(b, HPF)) || hpf->passSlope != b[HPF + FILTER_SLOPE]
                 || hpf->passType != b[HPF + FILTER_FAMILY])
                 return fail(QString("CH%1 high-pass %2").arg(ch).arg(hpf->freq));
@@ -492,11 +491,18 @@ private slots:
             }
             QCOMPARE(page->pass()->highFamily()->count(), FAMILY_MAX + 1);
         }
-        // The delays the editors can send, at most one step above 10 ms.
-        QCOMPARE(::DELAY_MAX_MS, DELAY_HIGHEST_MS);
-        QCOMPARE(WidgetCar::roundToStep(::DELAY_MAX_MS), DELAY_STORED_HIGHEST_MS);
-        QVERIFY(WidgetCar::cmToMs(DELAY_MAX_CM) <= DELAY_STORED_HIGHEST_MS);
-        QVERIFY(WidgetCar::inchToMs(DELAY_MAX_INCH) <= DELAY_STORED_HIGHEST_MS);
+        // What the user enters stops at 10 ms, in every unit; a device may
+        // hold the delay pad's top, 20 ms on the car panel's grid, which a
+        // save keeps to 0.1 ms.
+        QCOMPARE(::DELAY_MAX_MS, 10.0f);
+        QVERIFY(WidgetCar::roundToStep(::DELAY_MAX_MS) <= DELAY_HIGHEST_MS);
+        QVERIFY(WidgetCar::cmToMs(DELAY_MAX_CM) <= DELAY_HIGHEST_MS);
+        QVERIFY(WidgetCar::inchToMs(DELAY_MAX_INCH) <= DELAY_HIGHEST_MS);
+        QCOMPARE(WidgetCar::roundToStep(20.0f), DELAY_HIGHEST_MS);
+        WidgetCar* car = w.bottom()->m_car;
+        car->setDelay(7, DELAY_HIGHEST_MS, false);
+        QCOMPARE(car->getDelay(7), 20.0f);
+        car->setDelay(7, 0, false);
         QCOMPARE(DialogRouteSetting::INPUT_COUNT, ROUTE_INPUT_COUNT);
 
         // Slope buttons and families as the crossover records carry them.
