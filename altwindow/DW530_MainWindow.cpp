@@ -86,14 +86,7 @@ DW530_MainWindow::DW530_MainWindow(QWidget* parent) : Widget(parent)
     connect(m_title, &WidgetTitle_2::evt_bridgeChanged, m_bottom, &WidgetBottom_2::evt_bridgeChanged);
 
     // A channel value the window writes is the device's from then on.
-    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) {
-        if (!request || request->cmd != CMD_WRITE)
-            return;
-        const int stride = channelBase(2) - channelBase(1);
-        const int offset = request->id - channelBase(1);
-        if (offset >= 0 && offset < stride * OUTPUT_CHANNEL_COUNT)
-            m_untaken.forget(1 + offset / stride, offset % stride);
-    });
+    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) { m_untaken.forgetWrite(request); });
 
     UIGlobalConfig::instance()->addToAllFocusPages(m_bottom->getUIList());
     UIGlobalConfig::instance()->loadFocusPage(1);

@@ -140,14 +140,7 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
 
     // A channel value the window writes is the device's from then on, not
     // one it held before and the panels did not show.
-    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) {
-        if (!request || request->cmd != CMD_WRITE)
-            return;
-        const int stride = channelBase(2) - channelBase(1);
-        const int offset = request->id - channelBase(1);
-        if (offset >= 0 && offset < stride * OUTPUT_CHANNEL_COUNT)
-            m_untaken.forget(1 + offset / stride, offset % stride);
-    });
+    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) { m_untaken.forgetWrite(request); });
 
     UIGlobalConfig* ui = UIGlobalConfig::instance();
     ui->addToAllFocusPages(m_bottom->getUIList());

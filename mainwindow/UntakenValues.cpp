@@ -42,6 +42,16 @@ void UntakenValues::forget(int ch, int attributeOffset)
     }
 }
 
+void UntakenValues::forgetWrite(const RequestData* request)
+{
+    if (!request || request->cmd != CMD_WRITE)
+        return;
+    const int stride = channelBase(2) - channelBase(1);
+    const int offset = request->id - channelBase(1);
+    if (offset >= 0 && offset < stride * OUTPUT_CHANNEL_COUNT)
+        forget(1 + offset / stride, offset % stride);
+}
+
 void UntakenValues::restore(int ch, std::uint8_t* record) const
 {
     if (ch < 1 || ch > OUTPUT_CHANNEL_COUNT || !record)

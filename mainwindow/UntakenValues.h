@@ -27,6 +27,9 @@ public:
     // The window wrote the parameter at channelBase(ch) + attributeOffset:
     // the device holds the user's value now.
     void forget(int ch, int attributeOffset);
+    // The same for a request the window sends: a channel write forgets what
+    // was noted of its parameter, anything else is passed over.
+    void forgetWrite(const RequestData* request);
     // The record of channel ch about to be saved: the untaken values go back
     // in where it still holds what the controls showed when they came.
     void restore(int ch, std::uint8_t* record) const;
