@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CurveDataManager.h"
@@ -211,6 +212,9 @@ void WidgetChannelItem_2::setLevel(float dB)
 {
     if (!std::isfinite(dB))
         return;
+    // Slider and field show the same value: one beyond the range is brought
+    // onto its nearer bound for both.
+    dB = std::clamp(dB, levelEdit->minimum(), levelEdit->maximum());
     levelSlider->setDisplayValue(dB);
     levelEdit->setDisplayValue(dB);
 }

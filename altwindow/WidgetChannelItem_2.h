@@ -32,7 +32,9 @@ public:
     void setMute(std::uint8_t value) { muteSwitch->setValue(value); }
     std::uint8_t getPhase() const { return std::uint8_t(phaseSwitch->value()); }
     void setPhase(std::uint8_t value) { phaseSwitch->setValue(value); }
-    float getLevel() const { return levelSlider->displayValue(); }
+    // From the field: the value as it came or was sent, not the slider's
+    // whole hundredths.
+    float getLevel() const { return levelEdit->displayValue(); }
     void setLevel(float dB);
     void showChecked();
     void showUnchecked();
@@ -45,7 +47,7 @@ public:
     void lockName() { channelButton->lock(); }
     void unlockName() { channelButton->unlock(); }
     bool isNameLocked() const { return channelButton->isLocked(); }
-    float getRawLevel() const { return levelSlider->value(); }
+    float getRawLevel() const { return levelEdit->value(); }
     void setChannelTextA() {}
     void setChannelTextB() {}
 

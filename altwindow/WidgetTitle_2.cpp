@@ -372,6 +372,9 @@ void WidgetTitle_2::on_action_11()
     m_noiseField = new LineEditNum(dialog);
     m_noiseField->setObjectName(QStringLiteral("editThreshold"));
     LineEditNum::initLineEditNum(m_noiseField, 32, 70, 101, 26, styleLineEditClrcle, config);
+    // Set takes the typed text itself; a press on it must not put a garbled
+    // text back first.
+    m_noiseField->setCommitOnPressOutside(false);
     DialogReset::initTitleBar(dialog, tr("  提示"), 354, 166, 315, 130, styleDialog, true);
 
     const int result = dialog->exec();

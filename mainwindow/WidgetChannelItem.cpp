@@ -138,14 +138,16 @@ void WidgetChannelItem::setPhase(std::uint8_t value)
     phaseSwitch->setValue(value);
 }
 
+// From the field: it holds the value it was given or sent as it came, where
+// the slider keeps whole hundredths only.
 float WidgetChannelItem::getLevel() const
 {
-    return levelSlider->displayValue();
+    return levelEdit->displayValue();
 }
 
 float WidgetChannelItem::getRawLevel() const
 {
-    return levelSlider->value();
+    return levelEdit->value();
 }
 
 void WidgetChannelItem::setLevel(float dB)

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFocusEvent>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -164,12 +165,13 @@ void LineEditNum::on_Enter()
 void LineEditNum::focusOutEvent(QFocusEvent* event)
 {
     LineEdit::focusOutEvent(event);
+    qApp->removeEventFilter(this);
     // Focus merely passing through commits nothing: the text shown then is
     // the held value, which may lie off the field's grid (a device value
-    // shown rounded) and must not be written back.
-    if (m_skipFocusOut) {
-        m_skipFocusOut = false;
-    } else if (isEdited()) {
+    // shown rounded) and must not be written back. What the user typed is
+    // committed however the focus came in, a slider press included.
+    m_skipFocusOut = false;
+    if (isEdited()) {
         qDebug() << "focusOutEvent";
         const float before = m_value;
         float number = 0;
@@ -186,9 +188,24 @@ void LineEditNum::focusInEvent(QFocusEvent* event)
 {
     LineEdit::focusInEvent(event);
     m_edited = false;
+    if (m_commitOnPressOutside)
+        qApp->installEventFilter(this);
     UIGlobalConfig::instance()->setFocusPosition(this);
     selectAll();
     emit evt_itemActivate(true);
+}
+
+bool LineEditNum::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press anywhere outside the field ends the edit, as leaving the field
+    // would, also on a widget that takes no focus (a button, the window's
+    // background). Menus that pop up over the field are left alone.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && hasFocus() && isEdited()) {
+        auto* target = static_cast<QWidget*>(watched);
+        if (target != this && !isAncestorOf(target) && target->window()->windowType() != Qt::Popup)
+            clearFocus();
+    }
+    return LineEdit::eventFilter(watched, event);
 }
 
 void LineEditNum::stepUp()

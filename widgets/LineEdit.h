@@ -61,10 +61,15 @@ public:
     // The text showValue would show for v (v already clamped).
     QString formatValue(float v) const;
 
-    // The next loss of focus commits nothing (set by a slider group before it
-    // gives the field focus).
+    // Set by a slider or handle before it gives the field focus: the focus
+    // came in without the user choosing the field. Spent at the next loss of
+    // focus, which commits only what was typed since, as always.
     void setSkipFocusOut(bool skip) { m_skipFocusOut = skip; }
     bool skipFocusOut() const { return m_skipFocusOut; }
+    // While the field has focus and holds typed text, a mouse press outside
+    // it commits the text as leaving the field would (on by default). A field
+    // whose own button takes the text turns it off.
+    void setCommitOnPressOutside(bool on) { m_commitOnPressOutside = on; }
     // The text was changed by someone else than the field itself since it
     // last showed a value (typed, pasted, set from outside). Only such text is
     // committed when the field loses focus.
@@ -98,6 +103,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // How the typed text was read.
@@ -108,6 +114,7 @@ private:
     Parsed commitText(float* number);
 
     bool m_skipFocusOut = false;
+    bool m_commitOnPressOutside = true;
     // Edited by the user since the field last showed a value, and the text
     // it showed then.
     bool m_edited = false;

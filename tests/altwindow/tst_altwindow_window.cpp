@@ -23,6 +23,7 @@
 #include "ModeImageSamples.h"
 #include "TestFiles.h"
 #include "UIGlobalConfig.h"
+#include "UserInput.h"
 #include "WidgetBottom_2.h"
 #include "WidgetCar.h"
 #include "WidgetChannel_2.h"
@@ -85,6 +86,10 @@ private slots:
     void logWindows();
     void notANumberWritesNothing_data();
     void notANumberWritesNothing();
+    void savedLevelIsExact_data();
+    void savedLevelIsExact();
+    void typedAfterSliderPressIsWritten_data();
+    void typedAfterSliderPressIsWritten();
 
 private:
     WidgetChannel_2* strips(AltWindowRig& rig) { return rig.window().bottom()->channelPanel(); }
@@ -882,6 +887,105 @@ void TestAltWindow::notANumberWritesNothing()
     QVERIFY(rig.parameterWrites().size() > writesBefore);
     QTRY_COMPARE_WITH_TIMEOUT(held(), device, waitMs);
     QCOMPARE(after, shown);
+}
+
+void TestAltWindow::savedLevelIsExact_data()
+{
+    QTest::addColumn<float>("level");
+    for (float v : {-2.1f, -4.2f, -8.4f, -9.4f, -2.09f, -33.33f, -0.01f, -59.99f, 0.0f, -60.0f})
+        QTest::addRow("%.2f dB", double(v)) << v;
+}
+
+// The record a save takes holds a strip's level as it came, not the
+// slider's whole hundredths.
+void TestAltWindow::savedLevelIsExact()
+{
+    QFETCH(float, level);
+    DW530_MainWindow& w = m_rig->window();
+    const int channel = 2;
+    std::uint8_t record[MODE_CHANNEL_RECORD_2_SIZE] = {};
+    QVERIFY(w.fillChannelRecord(channel, w.page(channel)->curveConfig()->peqPassValue(), record));
+    putValue<float>(record + ModeSample::R2_LEVEL, level);
+    SystemData* result = newSystemData(FUNC_LOAD_MODE_FILE, 0);
+    result->data[0] = std::uint8_t(channel);
+    std::memcpy(result->data + RECORD_BLOCK_COPY_OFFSET, record, sizeof record);
+    putPointer(result->data + 1, result->data + RECORD_BLOCK_COPY_OFFSET);
+    w.on_systemResult(result);
+
+    std::uint8_t saved[MODE_CHANNEL_RECORD_2_SIZE] = {};
+    QVERIFY(w.fillChannelRecord(channel, w.page(channel)->curveConfig()->peqPassValue(), saved));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(saved + ModeSample::R2_LEVEL), 4),
+             floatBytes(level));
+}
+
+void TestAltWindow::typedAfterSliderPressIsWritten_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leave");  // "Tab", "click elsewhere" or "slider" (pressed again)
+    QTest::addColumn<bool>("writes");
+
+    for (const char* leave : {"Tab", "click elsewhere", "slider"}) {
+        QTest::addRow("number, %s", leave) << "-5" << leave << true;
+        QTest::addRow("garbled, %s", leave) << "abc" << leave << false;
+    }
+}
+
+// A press on a strip's level slider gives its field the keyboard; what is
+// typed there is written when the user leaves the field, also by pressing
+// the slider again.
+void TestAltWindow::typedAfterSliderPressIsWritten()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(bool, writes);
+
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.ensureConnected());
+    const int waitMs = 30000;
+    WidgetChannelItem_2* strip = strips(rig)->item(3);
+    LineEditNum* f = strip->field();
+    const auto held = [&] { return rig.blockFloat(3, 3); };
+    QApplication::setActiveWindow(f->window());
+    QVERIFY(QTest::qWaitForWindowActive(f->window(), waitMs));
+    // From a value the user set.
+    if (held() != -30.0f) {
+        QTest::mouseClick(f, Qt::LeftButton);
+        typeValue(f, QStringLiteral("-30"));
+        QTRY_COMPARE_WITH_TIMEOUT(held(), -30.0f, waitMs);
+    }
+    QVERIFY(rig.drain(waitMs));
+    const int writesBefore = rig.parameterWrites().size();
+
+    pressSliderHandle(strip->slider());
+    QTRY_VERIFY_WITH_TIMEOUT(f->hasFocus(), waitMs);
+    const QString before = f->text();
+    retype(f, typed);
+    if (leave == QLatin1String("Tab"))
+        QTest::keyClick(f, Qt::Key_Tab);
+    else if (leave == QLatin1String("click elsewhere"))
+        QVERIFY(clickElsewhere(f));
+    else
+        pressSliderHandle(strip->slider());
+    QVERIFY(rig.drain(waitMs));
+    if (!writes) {
+        QCOMPARE(f->text(), before);
+        QCOMPARE(rig.parameterWrites().size(), writesBefore);
+        QCOMPARE(held(), -30.0f);
+        return;
+    }
+    if (leave != QLatin1String("slider")) {
+        QTRY_COMPARE_WITH_TIMEOUT(held(), -5.0f, waitMs);
+        QCOMPARE(f->text(), QStringLiteral("-5.0"));
+        QCOMPARE(strip->slider()->value(), -5.0f);
+        return;
+    }
+    // The press commits -5 and the handle moves there; the press then lands
+    // on the track where the handle was and pages once toward it. Field,
+    // slider and device agree on where that ends.
+    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(held() - strip->slider()->value()) < 1e-4f, waitMs);
+    QVERIFY2(held() <= -5.0f && held() >= -5.1f - 1e-4f, qPrintable(QString::number(double(held()))));
+    QCOMPARE(f->value(), held());
+    QCOMPARE(f->text(), QString::number(double(held()), 'f', 1));
 }
 
 QTEST_MAIN(TestAltWindow)

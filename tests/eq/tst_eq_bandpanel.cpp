@@ -790,11 +790,18 @@ void tst_eq_bandpanel::handleClickFocusesGain()
     QCOMPARE(light.last().at(0).toInt(), 9);
     QCOMPARE(light.last().at(1).toBool(), true);
     QCOMPARE(p.item(9)->gainSlider()->styleSheet(), styleSlider_vertical_on);
-    // The focus-out the handle click armed commits nothing.
-    p.field("Gain", 9)->setText(QStringLiteral("5"));
+    // Focus passing on without typing commits nothing; typed text is
+    // committed when the field is left, whatever gave it the focus.
     p.field("Q", 9)->setFocus();
     QTRY_VERIFY(p.field("Q", 9)->hasFocus());
     QVERIFY(p.rec.requests.empty());
+    p.panel->on_EQButtonClick(9);
+    QTRY_VERIFY(p.field("Gain", 9)->hasFocus());
+    p.field("Gain", 9)->setText(QStringLiteral("5"));
+    p.field("Q", 9)->setFocus();
+    QTRY_VERIFY(p.field("Q", 9)->hasFocus());
+    QCOMPARE(p.rec.requests.size(), size_t(1));
+    QCOMPARE(p.field("Gain", 9)->value(), 5.f);
     QCOMPARE(light.last().at(1).toBool(), true);
     QCOMPARE(p.item(9)->gainSlider()->styleSheet(), styleSlider_vertical_on);
     // Leaving the Q field: the slider goes back to the panel's look.

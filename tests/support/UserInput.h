@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPoint>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QString>
 #include <QWidget>
 #include <QtTest>
@@ -35,4 +38,59 @@ inline void dragBy(QWidget* button, int dx, int dy, int steps = 1)
         sendMouse(button, QEvent::MouseMove, start + QPoint(dx * i / steps, dy * i / steps), Qt::NoButton,
                   Qt::LeftButton);
     sendMouse(button, QEvent::MouseButtonRelease, start + QPoint(dx, dy), Qt::LeftButton, Qt::NoButton);
+}
+
+// Presses a slider on its handle and lets go without moving it.
+inline void pressSliderHandle(QSlider* slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.upsideDown = slider->invertedAppearance() != (slider->orientation() == Qt::Vertical);
+    option.subControls = QStyle::SC_SliderHandle;
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QPoint at = handle.isValid() ? handle.center() : slider->rect().center();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Replaces the text of the field that has the keyboard, without committing.
+inline void retype(QWidget* field, const QString& text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+// Clicks a bare spot of `near`'s window: the background or a label, nothing
+// that takes the keyboard, acts on a click or paints something to drag.
+// False when the window has no such spot.
+inline bool clickElsewhere(QWidget* near)
+{
+    QWidget* top = near->window();
+    const auto bare = [&](QWidget* w) {
+        for (QWidget* up = w; up && up != top; up = up->parentWidget()) {
+            const QByteArray kind = up->metaObject()->className();
+            if (up->focusPolicy() != Qt::NoFocus || kind == "WidgetOnPainting" || kind == "WidgetDelayPic"
+                || kind == "PushButtonCar" || kind.startsWith("WidgetTitle") || up->inherits("QAbstractButton")
+                || up->inherits("QAbstractSlider") || up->inherits("QComboBox"))
+                return false;
+        }
+        return w != near;
+    };
+    for (int y = top->height() - 4; y > 30; y -= 6) {
+        for (int x = 4; x < top->width(); x += 6) {
+            QWidget* w = top->childAt(x, y);
+            if (w ? !bare(w) : false)
+                continue;
+            QWidget* target = w ? w : top;
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(top, QPoint(x, y)));
+            return true;
+        }
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 // against the values announced and the text shown.
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -118,6 +119,8 @@ private slots:
     void fieldCommit();
     void fieldStepsAndLimits();
     void fieldSkipFocusOut();
+    void fieldPressOutside_data();
+    void fieldPressOutside();
     void fieldFocusAndArrowKeys();
     void fieldWheelReachesParent();
     void fieldStoresWithoutReshowing();
@@ -701,9 +704,9 @@ void TestWidgetsValues::fieldSkipFocusOut()
     other->setFocus();
     QSignalSpy values(field, &LineEdit::evt_valueChanged);
     QSignalSpy activate(field, &LineEditNum::evt_itemActivate);
+    // Focus given by a slider press and taken away untyped: nothing.
     field->setSkipFocusOut(true);
     field->setFocus();
-    field->setText(QStringLiteral("-5"));
     other->setFocus();
     QVERIFY(values.isEmpty());
     QVERIFY(!field->skipFocusOut());
@@ -712,12 +715,82 @@ void TestWidgetsValues::fieldSkipFocusOut()
     QCOMPARE(activate.at(1).at(0).toBool(), false);
     QCOMPARE(field->value(), -20.f);
 
-    // Enter still commits while the flag is set.
+    // Typed after such a focus-in: leaving the field commits the text.
     field->setSkipFocusOut(true);
     field->setFocus();
     field->setText(QStringLiteral("-5"));
-    QTest::keyClick(field, Qt::Key_Return);
+    other->setFocus();
     QCOMPARE(floats(values), QList<float>{-5.f});
+    QVERIFY(!field->skipFocusOut());
+    QCOMPARE(field->text(), QStringLiteral("-5.0dB"));
+
+    // Enter commits as well.
+    field->setSkipFocusOut(true);
+    field->setFocus();
+    field->setText(QStringLiteral("-7"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(floats(values), (QList<float>{-5.f, -7.f}));
+}
+
+// A press outside a field holding typed text ends the edit as leaving the
+// field does, also on a button that takes no focus or on the bare window.
+void TestWidgetsValues::fieldPressOutside_data()
+{
+    QTest::addColumn<QString>("typed");    // empty: nothing typed
+    QTest::addColumn<QString>("target");   // "button", "window", "field"
+    QTest::addColumn<bool>("enabled");     // commit on a press outside
+    QTest::addColumn<QList<float>>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("focused");     // the field keeps the focus
+
+    const QList<float> none;
+    QTest::newRow("number, button") << "-5" << "button" << true << QList<float>{-5.f} << "-5.0dB" << false;
+    QTest::newRow("number, window") << "-5" << "window" << true << QList<float>{-5.f} << "-5.0dB" << false;
+    QTest::newRow("garbled, button") << "abc" << "button" << true << none << "-20.0dB" << false;
+    QTest::newRow("empty, window") << "" << "window" << true << none << "-20.0dB" << false;
+    QTest::newRow("untyped, button") << QString() << "button" << true << none << "-20.0dB" << true;
+    QTest::newRow("number, the field itself") << "-5" << "field" << true << none << "-5" << true;
+    QTest::newRow("number, turned off") << "-5" << "button" << false << none << "-5" << true;
+}
+
+void TestWidgetsValues::fieldPressOutside()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, target);
+    QFETCH(bool, enabled);
+    QFETCH(QList<float>, sent);
+    QFETCH(QString, shown);
+    QFETCH(bool, focused);
+
+    QWidget window;
+    window.resize(200, 100);
+    auto* field = new LineEditNum(&window);
+    LineEditNum::initLineEditNum(field, 0, 0, 80, 20, QString(), descriptor(-60, 0, -20, 0.1f));
+    field->setCommitOnPressOutside(enabled);
+    auto* button = new QPushButton(QStringLiteral("x"), &window);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(0, 40, 60, 20);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QSignalSpy values(field, &LineEdit::evt_valueChanged);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_VERIFY(field->hasFocus());
+    if (!typed.isNull()) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+    }
+    if (target == QLatin1String("button"))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else if (target == QLatin1String("window"))
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(150, 80));
+    else
+        QTest::mouseClick(field, Qt::LeftButton);
+    QCOMPARE(floats(values), sent);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(field->hasFocus(), focused);
 }
 
 void TestWidgetsValues::fieldFocusAndArrowKeys()
