@@ -86,6 +86,9 @@ private:
 
     // The one result a refused request gave, checked against what is expected.
     void expectRefusal(int request, int reason);
+    // An archive import refused for one preset before anything was sent (not
+    // even the mute); the refusal names the preset and where in the file.
+    void expectPresetRefused(int reason, int preset, int fileOffset);
 
     QTemporaryDir m_dir;
     std::unique_ptr<VirtualDeviceDW510Executor> m_executor;
@@ -188,6 +191,18 @@ void TestDeviceFiles::expectRefusal(int request, int reason)
     QCOMPARE(refusals.size(), 1);
     QCOMPARE(refusals.first().request, request);
     QCOMPARE(refusals.first().reason, reason);
+}
+
+void TestDeviceFiles::expectPresetRefused(int reason, int preset, int fileOffset)
+{
+    QCOMPARE(m_sink->count(), 0);
+    QVERIFY(!m_executor->isImportActive());
+    QCOMPARE(m_results->resultFuncs(), (QVector<int>{FUNC_FILE_REFUSED, FUNC_IMPORT_ALL_FILE}));
+    QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
+    expectRefusal(FUNC_IMPORT_ALL_FILE, reason);
+    const FileRefusal refusal = m_results->refusals().first();
+    QCOMPARE(refusal.preset, preset);
+    QCOMPARE(refusal.offset, fileOffset);
 }
 
 QByteArray TestDeviceFiles::archiveAnswer(int index) const
@@ -1131,16 +1146,8 @@ void TestDeviceFiles::importRefusesBadPreset()
     QVERIFY(writeBytes(path, file));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^importAllFile: preset " + QString::number(preset)));
     sendFileRequest(FUNC_IMPORT_ALL_FILE, path);
-
-    QCOMPARE(m_sink->count(), 0);  // not even the mute
-    QVERIFY(!m_executor->isImportActive());
-    QCOMPARE(m_results->resultFuncs(), (QVector<int>{FUNC_FILE_REFUSED, FUNC_IMPORT_ALL_FILE}));
-    QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
-    expectRefusal(FUNC_IMPORT_ALL_FILE, FILE_REFUSED_VALUE);
-    const FileRefusal refusal = m_results->refusals().first();
-    QCOMPARE(refusal.preset, preset);
-    QCOMPARE(refusal.field, field);
-    QCOMPARE(refusal.offset, at);
+    expectPresetRefused(FILE_REFUSED_VALUE, preset, at);
+    QCOMPARE(m_results->refusals().first().field, field);
 }
 
 // A preset without its "UVT40" marker (a slot never stored, or a file made
@@ -1166,15 +1173,7 @@ void TestDeviceFiles::importRefusesPresetWithoutMarker()
     QTest::ignoreMessage(QtDebugMsg,
                          qPrintable(QString("importAllFile: preset %1 refused, no UVT40 marker").arg(preset)));
     sendFileRequest(FUNC_IMPORT_ALL_FILE, path);
-
-    QCOMPARE(m_sink->count(), 0);
-    QVERIFY(!m_executor->isImportActive());
-    QCOMPARE(m_results->resultFuncs(), (QVector<int>{FUNC_FILE_REFUSED, FUNC_IMPORT_ALL_FILE}));
-    QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
-    expectRefusal(FUNC_IMPORT_ALL_FILE, FILE_REFUSED_MAGIC);
-    const FileRefusal refusal = m_results->refusals().first();
-    QCOMPARE(refusal.preset, preset);
-    QCOMPARE(refusal.offset, at);
+    expectPresetRefused(FILE_REFUSED_MAGIC, preset, at);
 }
 
 // Two slots the device never stored, one all 0xFF and one all zero: the

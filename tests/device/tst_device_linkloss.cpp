@@ -77,18 +77,8 @@ void TestDeviceLinkLoss::cleanup()
 
 bool TestDeviceLinkLoss::link()
 {
-    m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
-    m_executor->on_heartTimeOut();
-    const int connect = m_sink->count() - 1;
-    if (connect < 0 || m_sink->idAt(connect) != System_Connect_Status)
-        return false;
-    m_sink->answer(connect, acceptedAnswer());
-    m_executor->on_limitTimeOut();  // the identity read, when it waits behind an earlier one
-    const int identityRead = m_sink->count() - 1;
-    if (m_sink->idAt(identityRead) != System_Version)
-        return false;
-    m_sink->answer(identityRead, dataAnswer(0, identity()));
-    if (!m_executor->isLinkReady())
+    const int identityRead = connectWithIdentity(*m_executor, *m_sink, identity());
+    if (identityRead < 0)
         return false;
     for (int i = identityRead + 1; i < m_sink->count(); ++i)
         answer(i);
