@@ -232,7 +232,7 @@ private:
     QByteArray m_unmuteIdentity;  // of the device the import muted
     QSet<const RequestData*> m_importMutes;  // the import's own mutes on their way
     std::uint32_t m_linkSerial = 0;  // counts connect requests
-    QHash<const RequestData*, std::uint32_t> m_linkRequests;  // link requests on their way
+    QHash<const RequestData*, std::uint32_t> m_linkRequests;  // link requests taken or on their way
 
     std::atomic<int> m_limitInterval{LIMIT_INTERVAL_MS};
     std::atomic<int> m_heartInterval{HEART_INTERVAL_MS};

@@ -485,7 +485,8 @@ void TestDeviceReadBack::importUnmuteIsOwed()
     }
     QVERIFY(QTest::qWaitFor([&] { return i < m_sink->count(); }, kWaitMs));
     if (linkLost) {
-        // The status read timed out; the piece comes back unsent at the next connect.
+        // The status read timed out, which ends the import; the piece comes
+        // back unsent at the next connect.
         m_executor->on_heartTimeOut();
         m_sink->timeout(m_sink->count() - 1);
         QVERIFY(!m_executor->isLinkReady());
