@@ -57,6 +57,7 @@ void VirtualDeviceDW510Executor::connectToDevice(int index)
     heartTimer->setInterval(m_heartInterval.load());
     connect(heartTimer, &QTimer::timeout, this, &VirtualDeviceDW510Executor::on_heartTimeOut);
     verified = false;
+    endTransfersOfLostLink();
     heartTimer->start();
 }
 
@@ -66,6 +67,7 @@ void VirtualDeviceDW510Executor::disconnectFromDevice()
     RequestData* rd = newRequest(DATA_TYPE_U8, System_Connect_Status, CMD_WRITE);
     rd->data[0] = DISCONNECT_COMMAND;
     stopHeartBeat();
+    endTransfersOfLostLink();
     on_dataChanged(rd);
     transport()->closeCommunication();
 }
@@ -92,6 +94,7 @@ void VirtualDeviceDW510Executor::on_heartTimeOut()
     } else {
         qDebug() << "初始化 略过";
         verified = false;
+        endTransfersOfLostLink();
     }
 }
 
@@ -99,6 +102,14 @@ void VirtualDeviceDW510Executor::noteLinkRequest(const RequestData* data)
 {
     if (data->id == System_Connect_Status || data->id == System_Version || data->id == System_Status)
         m_linkRequests.insert(data, m_linkSerial);
+}
+
+// A request that waited in the limiter goes out on the link of now.
+void VirtualDeviceDW510Executor::stampLinkRequest(const RequestData* data)
+{
+    const auto it = m_linkRequests.find(data);
+    if (it != m_linkRequests.end())
+        it.value() = m_linkSerial;
 }
 
 bool VirtualDeviceDW510Executor::isStaleLinkRequest(const RequestData* data)
@@ -191,6 +202,7 @@ bool VirtualDeviceDW510Executor::handleLinkTimeout(SystemRequest* request)
     }
     sendResultInt(FUNC_CONNECT, CONNECT_RESULT_TIMEOUT);
     stopHeartBeat();
+    endTransfersOfLostLink();
     return true;
 }
 
@@ -200,4 +212,5 @@ void VirtualDeviceDW510Executor::reportNoDevice()
     stopHeartBeat();
     sendResultInt(FUNC_CONNECT, CONNECT_RESULT_NO_DEVICE);
     transport()->closeCommunication();
+    endTransfersOfLostLink();
 }

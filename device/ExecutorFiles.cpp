@@ -573,6 +573,36 @@ void VirtualDeviceDW510Executor::importAllFile(const QString& path, bool failed)
     t->modePos = 0;
 }
 
+// What was handed to the transport before is not called back; answers to it
+// find no transfer and are dropped.
+void VirtualDeviceDW510Executor::endTransfersOfLostLink()
+{
+    dropHeldArchivePiece();
+    if (isImportActive()) {
+        qDebug() << "importAllFile: device link lost, transfer failed";
+        failImport();  // the unmute is owed until the device is verified again
+    }
+    if (isExportActive()) {
+        qDebug() << "exportAllFile: device link lost, transfer failed";
+        failExport();
+    }
+    if (uploadRunning) {
+        qDebug() << "uploadModeFile: device link lost, upload ended";
+        failUpload(false);
+    }
+}
+
+// The next archive piece, waiting in the limiter, is never sent.
+void VirtualDeviceDW510Executor::dropHeldArchivePiece()
+{
+    if (!pendingFlag || !pendingRequest || pendingRequest->id != System_All_Mode)
+        return;
+    forgetRequest(pendingRequest);
+    delete pendingRequest;
+    pendingRequest = nullptr;
+    pendingFlag = false;
+}
+
 void VirtualDeviceDW510Executor::handleArchiveAnswer(const std::uint8_t* answer, int answerLen, bool answered)
 {
     const bool accepted = answered && answer[0] == ANSWER_HEAD && answer[1] == ANSWER_ACCEPTED;

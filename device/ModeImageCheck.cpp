@@ -19,14 +19,14 @@ constexpr int IMAGE_TAIL_END = MODE_TONE_TAIL_OFFSET + MODE_TONE_TAIL_SIZE;  // 
 
 // What one field may hold.
 struct Rule {
-    enum Kind { Number, Range, Choice, Bits, Zero };
+    enum Kind { Number, Range, Choice, Bits, Zero, Marker };
     int field;
     int offset;  // inside the record, band entry or tone band
     Kind kind;
     float lo;    // Number, Range
     float hi;
-    const std::uint8_t* choices;  // Choice
-    int choiceCount;
+    const std::uint8_t* choices;  // Choice; Marker: the marker's bytes
+    int choiceCount;              // Marker: the bytes compared
     std::uint8_t mask;  // Bits
     int size;           // bytes the field takes
 };
@@ -57,7 +57,18 @@ constexpr Rule zero(int from, int to, int field)
     return {field, from, Rule::Zero, 0, 0, nullptr, 0, 0, to - from};
 }
 
+// The image's first bytes: `compared` of them are looked at, all are written.
+constexpr std::uint8_t MARKER_BYTES[MODE_FILE_MAGIC_SIZE] = {'U', 'V', 'T', '4', '0'};
+
+constexpr Rule marker(int compared)
+{
+    return {MODE_FIELD_MARKER, 0, Rule::Marker, 0, 0, MARKER_BYTES, compared, 0, MODE_FILE_MAGIC_SIZE};
+}
+
 constexpr std::uint8_t SWITCH_VALUES[] = {0, 1};
+
+const Rule IMAGE_MARKER = marker(MODE_FILE_MAGIC_COMPARED);
+const Rule IMAGE_2_MARKER = marker(MODE_FILE_2_MAGIC_COMPARED);
 
 // A ModeChannelRecord, before its bands.
 const Rule CHANNEL_RULES[] = {
@@ -177,6 +188,10 @@ Verdict judge(const Rule& r, const std::uint8_t* field)
             }
         }
         break;
+    case Rule::Marker:
+        v.value = field[0];
+        v.ok = std::memcmp(field, r.choices, static_cast<size_t>(r.choiceCount)) == 0;
+        break;
     }
     return v;
 }
@@ -211,6 +226,9 @@ double correct(const Rule& r, std::uint8_t* field)
     case Rule::Zero:
         std::memset(field, 0, static_cast<size_t>(r.size));
         return 0;
+    case Rule::Marker:
+        std::memcpy(field, r.choices, static_cast<size_t>(r.size));
+        return field[0];
     }
     return 0;
 }
@@ -263,6 +281,8 @@ int alternateBandOffset(int band) { return ModeRecord2::bandOffset(band); }
 void walkImage(const std::uint8_t* image, ModeImageSource source, const Visit& visit)
 {
     const bool fromFile = source == ModeImageSource::File;
+    if (!visit(IMAGE_MARKER, {0, 0, 0}))
+        return;
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
         const int base = modeChannelOffset(ch);
         if (!visitAll(CHANNEL_RULES, {base, ch, 0}, visit)
@@ -284,6 +304,8 @@ void walkImage(const std::uint8_t* image, ModeImageSource source, const Visit& v
 
 void walkImage2(const std::uint8_t* image, const Visit& visit)
 {
+    if (!visit(IMAGE_2_MARKER, {0, 0, 0}))
+        return;
     for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch) {
         const int base = modeChannelOffset2(ch);
         if (!visitAll(CHANNEL_2_RULES, {base, ch, 0}, visit)
@@ -301,7 +323,7 @@ ModeImageFault firstFault(const std::uint8_t* image, const std::function<void(co
         const Verdict v = judge(r, image + p.base + r.offset);
         if (v.ok)
             return true;
-        fault.reason = FILE_REFUSED_VALUE;
+        fault.reason = r.kind == Rule::Marker ? FILE_REFUSED_MAGIC : FILE_REFUSED_VALUE;
         fault.field = r.field;
         fault.channel = p.channel;
         fault.band = p.band;
@@ -334,15 +356,12 @@ QVector<ModeCorrection> correctAll(std::uint8_t* image, const std::function<void
     return corrections;
 }
 
-ModeImageFault sizeOrMagic(const std::uint8_t* image, int size, int expected, int magicCompared)
+ModeImageFault sizeFault(const std::uint8_t* image, int size, int expected)
 {
     ModeImageFault fault;
     if (!image || size != expected) {
         fault.reason = FILE_REFUSED_SIZE;
         fault.value = size;
-    } else if (std::memcmp(image, MODE_FILE_MAGIC, static_cast<size_t>(magicCompared)) != 0) {
-        fault.reason = FILE_REFUSED_MAGIC;
-        fault.offset = 0;
     }
     return fault;
 }
@@ -353,7 +372,7 @@ QString fieldName(int field)
         "none", "routing mask", "mute", "phase", "level", "delay", "high-pass frequency", "high-pass slope",
         "high-pass family", "low-pass frequency", "low-pass slope", "low-pass family", "pass-through",
         "band marker", "band frequency", "band gain", "band Q", "tone frequency", "tone gain", "tone marker",
-        "reserved byte", "audio type"};
+        "reserved byte", "audio type", "UVT40 marker"};
     const int n = static_cast<int>(sizeof names / sizeof names[0]);
     return field >= 0 && field < n ? QString::fromLatin1(names[field]) : QString::number(field);
 }
@@ -374,7 +393,7 @@ QString placeText(int field, int channel, int band, int offset)
 
 ModeImageFault checkModeImage(const std::uint8_t* image, int size, ModeImageSource source)
 {
-    const ModeImageFault fault = sizeOrMagic(image, size, MODE_IMAGE_SIZE, MODE_FILE_MAGIC_COMPARED);
+    const ModeImageFault fault = sizeFault(image, size, MODE_IMAGE_SIZE);
     if (!fault.ok())
         return fault;
     return firstFault(image, [&](const Visit& visit) { walkImage(image, source, visit); });
@@ -382,7 +401,7 @@ ModeImageFault checkModeImage(const std::uint8_t* image, int size, ModeImageSour
 
 ModeImageFault checkModeImage2(const std::uint8_t* image, int size)
 {
-    const ModeImageFault fault = sizeOrMagic(image, size, MODE_IMAGE_2_SIZE, MODE_FILE_2_MAGIC_COMPARED);
+    const ModeImageFault fault = sizeFault(image, size, MODE_IMAGE_2_SIZE);
     if (!fault.ok())
         return fault;
     return firstFault(image, [&](const Visit& visit) { walkImage2(image, visit); });
@@ -421,6 +440,9 @@ QVector<ModeCorrection> correctModeImage2(std::uint8_t* image)
 
 QString describeModeCorrection(const ModeCorrection& c)
 {
+    if (c.field == MODE_FIELD_MARKER)
+        return QStringLiteral("%1: %2 missing -> written").arg(placeText(c.field, c.channel, c.band, c.offset),
+                                                              fieldName(c.field));
     return QStringLiteral("%1: %2 %3 -> %4")
         .arg(placeText(c.field, c.channel, c.band, c.offset), fieldName(c.field))
         .arg(c.before)

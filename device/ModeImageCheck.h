@@ -70,6 +70,7 @@ constexpr int BAND_Q_CODE_MAX = 150;
 }  // namespace ModeLimits
 
 // The first field of an image that fails, or none (reason FILE_REFUSED_NONE).
+// The marker fails as FILE_REFUSED_MAGIC (field MODE_FIELD_MARKER).
 struct ModeImageFault {
     int reason = FILE_REFUSED_NONE;  // FILE_REFUSED_SIZE, _MAGIC or _VALUE
     int field = MODE_FIELD_NONE;
@@ -110,10 +111,12 @@ struct ModeCorrection {
     double after = 0;
 };
 
-// Puts every value of a whole image (MODE_IMAGE_SIZE bytes; the marker is
-// the writer's) that the check refuses onto the nearest value it accepts,
-// and lists them in image order; an image the check accepts is left as it
-// is. Afterwards checkModeImage accepts the image from the same source.
+// Puts every value of a whole image (MODE_IMAGE_SIZE bytes) that the check
+// refuses onto the nearest value it accepts, and lists them in image order;
+// an image the check accepts is left as it is. Afterwards checkModeImage
+// accepts the image from the same source.
+//  - a missing "UVT40" marker (a preset slot never stored holds 0xFF or
+//    zero there) is written;
 //  - a number beyond its range becomes the bound it passed (an infinity
 //    too); a number that is no number (NaN) becomes the lowest value of its
 //    range: level -60 dB, delay 0, crossover 19.5 Hz, band 19.7 Hz, -12 dB,

@@ -107,6 +107,7 @@ int VirtualDeviceDW510Executor::addRequest(RequestData* data, int delayMs)
         return 0;
     }
     noteBlockWrite(data);
+    stampLinkRequest(data);
     emit evt_sendMsg(request);
     return 0;
 }

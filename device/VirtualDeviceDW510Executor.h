@@ -67,6 +67,12 @@ public:
     int unknownBlocks() const { return m_unknownBlocks; }
     // An archive import muted the device and no unmute has been accepted yet.
     bool isUnmuteOwed() const { return m_unmuteOwed; }
+    // Records taken or sent that bookkeeping is kept for (block reads, link
+    // requests, the import's mutes); none once each came back or was dropped.
+    int trackedRequests() const
+    {
+        return m_blockReadTags.size() + m_linkRequests.size() + m_importMutes.size();
+    }
 
 public slots:
     void on_dataChanged(RequestData* data, bool limitFlag = false) override;
@@ -94,9 +100,16 @@ private:
     bool handleVersionAnswer(SystemRequest* request, const std::uint8_t* answer);
     bool handleLinkTimeout(SystemRequest* request);
     // Connect commands, identity and status reads carry the link they were
-    // sent for; one sent for an earlier link decides nothing about this one.
+    // sent on; one sent on an earlier link decides nothing about this one.
+    // They are tracked from when they are taken (one may wait in the
+    // limiter) and take the link that is current when they go out.
     void noteLinkRequest(const RequestData* data);
+    void stampLinkRequest(const RequestData* data);
     bool isStaleLinkRequest(const RequestData* data);
+    // The link is lost or given up: a file transfer on it ends at once, as
+    // failed, and nothing more is sent for it.
+    void endTransfersOfLostLink();
+    void dropHeldArchivePiece();
     // Stops linking with the no-device result and closes the transport.
     void reportNoDevice();
 
@@ -219,7 +232,7 @@ private:
     QByteArray m_unmuteIdentity;  // of the device the import muted
     QSet<const RequestData*> m_importMutes;  // the import's own mutes on their way
     std::uint32_t m_linkSerial = 0;  // counts connect requests
-    QHash<const RequestData*, std::uint32_t> m_linkRequests;  // link requests on their way
+    QHash<const RequestData*, std::uint32_t> m_linkRequests;  // link requests taken or on their way
 
     std::atomic<int> m_limitInterval{LIMIT_INTERVAL_MS};
     std::atomic<int> m_heartInterval{HEART_INTERVAL_MS};

@@ -71,6 +71,7 @@ QString FileRefusalText::text(const FileRefusal& refusal)
         case FILE_REFUSED_UNREADABLE: return tr("文件无法读取，存档未导入");
         case FILE_REFUSED_SIZE: return tr("存档大小不符，未导入");
         case FILE_REFUSED_VALUE: return tr("预设%1的%2无效，存档未导入").arg(refusal.preset).arg(fieldText(refusal));
+        case FILE_REFUSED_MAGIC: return tr("预设%1缺少UVT40标记，存档未导入").arg(refusal.preset);
         case FILE_REFUSED_NO_DEVICE: return tr("设备未连接，存档未导入");
         case FILE_REFUSED_BUSY: return tr("正在传输中，存档未导入");
         default: break;

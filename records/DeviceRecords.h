@@ -42,6 +42,7 @@ constexpr int deviceImageToneOffset(int toneBlock) { return 2176 + 256 * (toneBl
 
 // Mode image layout (file level).
 constexpr char MODE_FILE_MAGIC[] = "UVT40";  // the loader compares the first 4 bytes
+constexpr int MODE_FILE_MAGIC_SIZE = 5;
 constexpr int MODE_FILE_MAGIC_COMPARED = 4;
 constexpr int MODE_CHANNEL_RECORD_SIZE = 515;
 constexpr int modeChannelOffset(int ch) { return 5 + MODE_CHANNEL_RECORD_SIZE * (ch - 1); }  // 1..7
@@ -232,6 +233,7 @@ enum ModeField : int {
     MODE_FIELD_TONE_MARKER = 19,
     MODE_FIELD_RESERVED = 20,
     MODE_FIELD_AUDIO_TYPE = 21,
+    MODE_FIELD_MARKER = 22,  // the "UVT40" marker at the image's start
 };
 
 // SystemRequest::status

@@ -243,14 +243,18 @@ bool SimulatedVT40::outputReport(const std::uint8_t* data, int length)
 
         bool targetRefused = false;
         bool removeNow = false;
-        if (m_targetFaultLeft > 0 && request.parse == SimFrame::ParseStatus::Ok
-            && request.frame.module == m_targetFaultModule && request.frame.address == m_targetFaultAddress
-            && --m_targetFaultLeft == 0) {
+        const bool toTarget = request.parse == SimFrame::ParseStatus::Ok
+                           && request.frame.module == m_targetFaultModule
+                           && request.frame.address == m_targetFaultAddress;
+        if (m_targetFaultLeft > 0 && toTarget && --m_targetFaultLeft == 0) {
             targetRefused = m_targetFault == TargetFault::Refused;
             removeNow = m_targetFault == TargetFault::Removed;
             if (m_targetFault == TargetFault::Silent)
                 m_silent = true;
+            if (m_targetFault == TargetFault::Unanswered)
+                m_targetUnanswered = true;
         }
+        const bool unanswered = m_targetUnanswered && toTarget;
         if (m_silentAt > 0 && m_requestCount == m_silentAt) {
             m_silentAt = 0;
             m_silent = true;
@@ -262,7 +266,7 @@ bool SimulatedVT40::outputReport(const std::uint8_t* data, int length)
         if (removeNow) {
             remove = true;
             backend = m_backendLife.expired() ? nullptr : m_backend;
-        } else if (!m_silent && request.parse != SimFrame::ParseStatus::BadStart
+        } else if (!m_silent && !unanswered && request.parse != SimFrame::ParseStatus::BadStart
                    && request.parse != SimFrame::ParseStatus::TooShort) {
             QByteArray answer;
             const SimFrame::HostFrame& frame = request.frame;
@@ -535,6 +539,7 @@ void SimulatedVT40::setTargetFaultAt(int module, int address, int n, TargetFault
     m_targetFaultAddress = address;
     m_targetFaultLeft = qMax(0, n);
     m_targetFault = fault;
+    m_targetUnanswered = false;
 }
 
 void SimulatedVT40::setOpenable(bool openable)

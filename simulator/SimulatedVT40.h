@@ -152,8 +152,10 @@ public:
     void setRemoveAt(int n);
     // The n-th request from now to (module, address) is refused (that one
     // alone), makes the device fall silent (as setSilent(true)) or removes
-    // it (as setRemoveAt); other requests do not count. n 0 clears.
-    enum class TargetFault { Refused, Silent, Removed };
+    // it (as setRemoveAt), or from it on every request to the target goes
+    // unanswered while the others are answered; other requests do not
+    // count. n 0 clears.
+    enum class TargetFault { Refused, Silent, Removed, Unanswered };
     void setTargetFaultAt(int module, int address, int n, TargetFault fault);
     void setOpenable(bool openable);
 
@@ -204,6 +206,7 @@ private:
     int m_targetFaultAddress = -1;
     int m_targetFaultLeft = 0;  // requests to the target until the fault, 0 off
     TargetFault m_targetFault = TargetFault::Refused;
+    bool m_targetUnanswered = false;
     int m_silentAt = 0;
     bool m_openable = true;
 };

@@ -1449,6 +1449,10 @@ Freq</translation>
         <translation>Preset %1: %2 is invalid; archive not loaded.</translation>
     </message>
     <message>
+        <source>预设%1缺少UVT40标记，存档未导入</source>
+        <translation>Preset %1 has no UVT40 marker; archive not loaded.</translation>
+    </message>
+    <message>
         <source>设备未连接，存档未导入</source>
         <translation>No device connected; archive not loaded.</translation>
     </message>

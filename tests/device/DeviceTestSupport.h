@@ -284,6 +284,28 @@ inline void answerReadOut(RecordingSink& sink, int from, char fill = '\0')
     }
 }
 
+// Connects through the executor's own exchange: connect, one heart-beat
+// tick (fired here), the acceptance and the identity `text`; an identity read
+// waiting in the limiter (behind an earlier one) is let go. Returns the index
+// of the identity read in the sink once the link is verified, else -1; what
+// follows it (the read-out) is left unanswered.
+inline int connectWithIdentity(VirtualDeviceDW510Executor& executor, RecordingSink& sink, const QByteArray& text)
+{
+    executor.on_systemFunc(newSystemData(FUNC_CONNECT), false);
+    executor.on_heartTimeOut();
+    const int connect = sink.count() - 1;
+    if (connect < 0 || sink.idAt(connect) != System_Connect_Status)
+        return -1;
+    sink.answer(connect, acceptedAnswer());
+    if (sink.idAt(sink.count() - 1) != System_Version)
+        executor.on_limitTimeOut();
+    const int identityRead = sink.count() - 1;
+    if (sink.idAt(identityRead) != System_Version)
+        return -1;
+    sink.answer(identityRead, dataAnswer(0, text));
+    return executor.isLinkReady() ? identityRead : -1;
+}
+
 // Brings the executor to a verified link through its own exchange: connect,
 // one heart-beat tick (fired here; the heart-beat's own timer is set beyond
 // any test's length), the acceptance, the identity and the read-out that

@@ -22,6 +22,9 @@ private slots:
     void statusTimeoutWhileConnected();
     void earlierLinkDecidesNothing_data();
     void earlierLinkDecidesNothing();
+    void identityReadHeldOverAReconnect_data();
+    void identityReadHeldOverAReconnect();
+    void replacedIdentityReadIsForgotten();
     void noDevice_data();
     void noDevice();
     void transportNotOpenRelinks();
@@ -312,6 +315,82 @@ void TestDeviceAnswers::earlierLinkDecidesNothing()
     m_sink->answer(m_sink->count() - 1, dataAnswer(0, hexBytes("01 01 02 00 00 C0 C0")));
     QCOMPARE(m_results->updates.last()->id, int(System_Status));
     QVERIFY(m_executor->isLinkReady());
+}
+
+// The connect command went out twice, so the identity read of the second
+// waits in the limiter behind the first (same target); the user connects
+// again meanwhile. That read goes out on the new link, and its answer
+// verifies the new link at once; the one sent on the earlier link decides
+// nothing, whenever it comes back.
+void TestDeviceAnswers::identityReadHeldOverAReconnect_data()
+{
+    QTest::addColumn<QString>("earlier");  // what becomes of the earlier link's identity read
+    QTest::newRow("answered before") << "before";
+    QTest::newRow("answered after") << "after";
+    QTest::newRow("timed out before") << "timeout";
+}
+
+void TestDeviceAnswers::identityReadHeldOverAReconnect()
+{
+    QFETCH(QString, earlier);
+    m_executor->setLimitInterval(3600 * 1000);  // the held read goes when the test says
+    connectUntilIdentityRead();
+    tick();
+    QCOMPARE(m_sink->frame(2), kConnectFrame);
+    m_sink->answer(2, acceptedAnswer());
+    QCOMPARE(m_sink->count(), 3);  // the second identity read waits
+    m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
+    m_executor->on_limitTimeOut();
+    QCOMPARE(m_sink->count(), 4);
+    QCOMPARE(m_sink->frame(3), kIdentityReadFrame);
+
+    if (earlier == "before")
+        m_sink->answer(1, dataAnswer(0, identity("R950-A-VT40B")));
+    else if (earlier == "timeout")
+        m_sink->timeout(1);
+    QVERIFY(!m_executor->isVerified());
+    QVERIFY(m_results->results.isEmpty());
+    m_sink->answer(3, dataAnswer(0, identity("R950-A-VT40C")));
+    QVERIFY(m_executor->isLinkReady());
+    QCOMPARE(m_executor->model(), int(DEVICE_MODEL_VT40C));
+    if (earlier == "after")
+        m_sink->answer(1, dataAnswer(0, identity("R950-A-VT40B")));
+    QCOMPARE(m_results->resultInts(FUNC_CONNECT), QVector<int>{CONNECT_RESULT_OK});
+    QCOMPARE(m_results->resultInts(FUNC_DEVICE_MODEL), QVector<int>{DEVICE_MODEL_VT40C});
+    // One read-out, of the new link.
+    QCOMPARE(m_sink->ids().count(System_Read_Module), 12);
+    answerReadOut(*m_sink, 4);
+    QCOMPARE(m_executor->trackedRequests(), 0);
+}
+
+// The connect command goes out three times before the identity is read:
+// the third command's identity read takes the place of the second's in the
+// limiter, and the one replaced takes its bookkeeping with it. Once every
+// request came back, nothing is tracked (an entry left behind would name a
+// freed record, and a later record at that address would be judged by it).
+void TestDeviceAnswers::replacedIdentityReadIsForgotten()
+{
+    m_executor->setLimitInterval(3600 * 1000);
+    connectUntilIdentityRead();
+    for (int k = 0; k < 2; ++k) {
+        tick();
+        const int connect = m_sink->count() - 1;
+        QCOMPARE(m_sink->frame(connect), kConnectFrame);
+        m_sink->answer(connect, acceptedAnswer());
+    }
+    QCOMPARE(m_sink->count(), 4);  // two identity reads held in turn, the second kept
+    m_executor->on_limitTimeOut();
+    QCOMPARE(m_sink->count(), 5);
+    QCOMPARE(m_sink->frame(4), kIdentityReadFrame);
+    m_executor->on_limitTimeOut();
+    QCOMPARE(m_sink->count(), 5);  // the replaced one is never sent
+
+    m_sink->timeout(1);
+    m_sink->answer(4, dataAnswer(0, identity("R950-A-VT40B")));
+    QVERIFY(m_executor->isLinkReady());
+    answerReadOut(*m_sink, 5);
+    QCOMPARE(m_sink->unanswered(), 0);
+    QCOMPARE(m_executor->trackedRequests(), 0);
 }
 
 void TestDeviceAnswers::noDevice_data()

@@ -56,6 +56,9 @@ private slots:
     void importRefusesMalformedFiles();
     void importRefusesBadPreset_data();
     void importRefusesBadPreset();
+    void importRefusesPresetWithoutMarker_data();
+    void importRefusesPresetWithoutMarker();
+    void exportWritesTheMarkerOfEmptySlots();
     void exportCopiesWhereTheAnswerSays_data();
     void exportCopiesWhereTheAnswerSays();
 
@@ -83,6 +86,9 @@ private:
 
     // The one result a refused request gave, checked against what is expected.
     void expectRefusal(int request, int reason);
+    // An archive import refused for one preset before anything was sent (not
+    // even the mute); the refusal names the preset and where in the file.
+    void expectPresetRefused(int reason, int preset, int fileOffset);
 
     QTemporaryDir m_dir;
     std::unique_ptr<VirtualDeviceDW510Executor> m_executor;
@@ -185,6 +191,18 @@ void TestDeviceFiles::expectRefusal(int request, int reason)
     QCOMPARE(refusals.size(), 1);
     QCOMPARE(refusals.first().request, request);
     QCOMPARE(refusals.first().reason, reason);
+}
+
+void TestDeviceFiles::expectPresetRefused(int reason, int preset, int fileOffset)
+{
+    QCOMPARE(m_sink->count(), 0);
+    QVERIFY(!m_executor->isImportActive());
+    QCOMPARE(m_results->resultFuncs(), (QVector<int>{FUNC_FILE_REFUSED, FUNC_IMPORT_ALL_FILE}));
+    QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
+    expectRefusal(FUNC_IMPORT_ALL_FILE, reason);
+    const FileRefusal refusal = m_results->refusals().first();
+    QCOMPARE(refusal.preset, preset);
+    QCOMPARE(refusal.offset, fileOffset);
 }
 
 QByteArray TestDeviceFiles::archiveAnswer(int index) const
@@ -621,6 +639,9 @@ void TestDeviceFiles::correctedValues_data()
     QTest::newRow("tone marker 11") << false << t + ToneRecord::BAND_MARKER << b(11) << 10.0;
     QTest::newRow("tone at 0 Hz") << false << t << f(0) << 12000.0;
     QTest::newRow("reserved byte") << false << c + 480 << b(9) << 0.0;
+    QTest::newRow("marker 0xFF") << false << 0 << QByteArray(5, '\xFF') << double('U');
+    QTest::newRow("marker zero") << false << 0 << QByteArray(5, '\0') << double('U');
+    QTest::newRow("alternate: marker UVT41") << true << 0 << QByteArray("UVT41") << double('U');
     QTest::newRow("alternate: level NaN") << true << a + R2_LEVEL << f(nan) << -60.0;
     QTest::newRow("alternate: delay 1e30 ms") << true << a + R2_DELAY << f(1e30f)
                                               << double(ModeLimits::DELAY_HIGHEST_MS);
@@ -672,6 +693,7 @@ void TestDeviceFiles::acceptedImagesAreNotCorrected()
     preset[modeChannelOffset(3) + 500] = '\x5A';
     preset[3700] = '\x01';
     preset[MODE_IMAGE_SIZE - 1] = '\x02';
+    preset[4] = 'X';  // only "UVT4" is looked at
     const QByteArray presetBefore = preset;
     QVERIFY(correctModeImage(reinterpret_cast<std::uint8_t*>(preset.data()), ModeImageSource::DevicePreset).isEmpty());
     QCOMPARE(preset, presetBefore);
@@ -1124,16 +1146,97 @@ void TestDeviceFiles::importRefusesBadPreset()
     QVERIFY(writeBytes(path, file));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^importAllFile: preset " + QString::number(preset)));
     sendFileRequest(FUNC_IMPORT_ALL_FILE, path);
+    expectPresetRefused(FILE_REFUSED_VALUE, preset, at);
+    QCOMPARE(m_results->refusals().first().field, field);
+}
 
-    QCOMPARE(m_sink->count(), 0);  // not even the mute
-    QVERIFY(!m_executor->isImportActive());
-    QCOMPARE(m_results->resultFuncs(), (QVector<int>{FUNC_FILE_REFUSED, FUNC_IMPORT_ALL_FILE}));
-    QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE), QVector<int>{TRANSFER_FAILED});
-    expectRefusal(FUNC_IMPORT_ALL_FILE, FILE_REFUSED_VALUE);
-    const FileRefusal refusal = m_results->refusals().first();
-    QCOMPARE(refusal.preset, preset);
-    QCOMPARE(refusal.field, field);
-    QCOMPARE(refusal.offset, at);
+// A preset without its "UVT40" marker (a slot never stored, or a file made
+// elsewhere): refused like a value, the preset named, nothing sent.
+void TestDeviceFiles::importRefusesPresetWithoutMarker_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QByteArray>("image");
+    QTest::newRow("second preset all 0xFF") << 2 << QByteArray(MODE_IMAGE_SIZE, '\xFF');
+    QTest::newRow("fifth preset all zero") << 5 << QByteArray(MODE_IMAGE_SIZE, '\0');
+    QTest::newRow("last preset, another marker") << 6 << ModeSample::modeImage(4).replace(0, 5, "XVT40");
+}
+
+void TestDeviceFiles::importRefusesPresetWithoutMarker()
+{
+    QFETCH(int, preset);
+    QFETCH(QByteArray, image);
+    QByteArray file = ModeSample::archive(3);
+    const int at = ARCHIVE_HEADER_SIZE + MODE_IMAGE_SIZE * (preset - 1);
+    file.replace(at, MODE_IMAGE_SIZE, image);
+    const QString path = tempPath("unmarked.datAll");
+    QVERIFY(writeBytes(path, file));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QString("importAllFile: preset %1 refused, no UVT40 marker").arg(preset)));
+    sendFileRequest(FUNC_IMPORT_ALL_FILE, path);
+    expectPresetRefused(FILE_REFUSED_MAGIC, preset, at);
+}
+
+// Two slots the device never stored, one all 0xFF and one all zero: the
+// export writes them with the marker and each value the import would refuse
+// on its nearest accepted one, logs each, tells the user once, and leaves
+// the other presets byte for byte. The archive then imports as written.
+void TestDeviceFiles::exportWritesTheMarkerOfEmptySlots()
+{
+    m_presets[1] = QByteArray(MODE_IMAGE_SIZE, '\xFF');
+    m_presets[4] = QByteArray(MODE_IMAGE_SIZE, '\0');
+    const QString path = tempPath("slots.datAll");
+    for (int preset : {2, 5}) {
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            qPrintable(QString("exportAllFile: preset %1 corrected, offset 0: UVT40 marker missing -> written").arg(preset)));
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            QRegularExpression(QString("^exportAllFile: preset %1 corrected, channel 1 offset %2: high-pass frequency ")
+                                   .arg(preset)
+                                   .arg(modeChannelOffset(1) + ModeRecord::HPF)));
+    }
+    sendFileRequest(FUNC_EXPORT_ALL_FILE, path);
+    QVERIFY(serve([this](int i) { return archiveAnswer(i); }, [this] { return !m_executor->isExportActive(); }));
+    QCOMPARE(m_results->resultInts(FUNC_EXPORT_ALL_FILE).last(), int(TRANSFER_DONE));
+
+    const QByteArray written = readBytes(path);
+    QCOMPARE(written.size(), ARCHIVE_FILE_SIZE);
+    auto presetOf = [&](int m) { return written.mid(ARCHIVE_HEADER_SIZE + MODE_IMAGE_SIZE * (m - 1), MODE_IMAGE_SIZE); };
+    for (int m : {1, 3, 4, 6})
+        QCOMPARE(presetOf(m), m_presets[m - 1]);
+    using namespace ModeSample;
+    const int c1 = modeChannelOffset(1);
+    for (int m : {2, 5}) {
+        const QByteArray p = presetOf(m);
+        QCOMPARE(p.left(5), QByteArray("UVT40"));
+        QVERIFY(checkModeImage(reinterpret_cast<const std::uint8_t*>(p.constData()), MODE_IMAGE_SIZE,
+                               ModeImageSource::DevicePreset)
+                    .ok());
+        QCOMPARE(getFloat(p, c1 + HPF), ModeLimits::CROSSOVER_MIN_HZ);
+        QCOMPARE(int(std::uint8_t(p[tone(0, 0) + ToneRecord::BAND_MARKER])), int(ModeLimits::TONE_MARKER));
+    }
+    // 0xFF is no number: the quietest level; zero is a level already.
+    QCOMPARE(getFloat(presetOf(2), c1 + LEVEL), ModeLimits::LEVEL_MIN_DB);
+    QCOMPARE(int(presetOf(2)[c1 + MUTE]), 1);
+    QCOMPARE(getFloat(presetOf(5), c1 + LEVEL), 0.0f);
+    QCOMPARE(int(presetOf(5)[c1 + MUTE]), 0);
+    QCOMPARE(m_results->corrections().size(), 1);
+    QCOMPARE(m_results->corrections().first().request, int(FUNC_EXPORT_ALL_FILE));
+    QVERIFY(m_results->corrections().first().count > 2);
+
+    // The archive imports, piece for piece as written.
+    m_sink->clear();
+    m_results->clear();
+    m_answered = 0;
+    sendFileRequest(FUNC_IMPORT_ALL_FILE, path);
+    QVERIFY(m_results->refusals().isEmpty());
+    QVERIFY(serve([](int) { return acceptedAnswer(); }, [this] { return !m_executor->isImportActive(); }));
+    QCOMPARE(m_results->resultInts(FUNC_IMPORT_ALL_FILE).last(), int(TRANSFER_DONE));
+    QByteArray sent;
+    for (int i = 0; i < m_sink->count(); ++i)
+        if (m_sink->idAt(i) == System_All_Mode)
+            sent += m_sink->frame(i).mid(13, std::uint8_t(m_sink->frame(i)[9]));
+    QCOMPARE(sent, written.mid(ARCHIVE_HEADER_SIZE));
 }
 
 // An answer whose mode or start differs from the piece asked for is copied

@@ -141,17 +141,8 @@ void TestDeviceReadBack::answerRest(int from)
 
 bool TestDeviceReadBack::link(const QByteArray& text)
 {
-    m_executor->on_systemFunc(newSystemData(FUNC_CONNECT), false);
-    m_executor->on_heartTimeOut();
-    const int connect = m_sink->count() - 1;
-    if (connect < 0 || m_sink->idAt(connect) != System_Connect_Status)
-        return false;
-    m_sink->answer(connect, acceptedAnswer());
-    const int identityRead = m_sink->count() - 1;
-    if (m_sink->idAt(identityRead) != System_Version)
-        return false;
-    m_sink->answer(identityRead, dataAnswer(0, text));
-    if (!m_executor->isLinkReady())
+    const int identityRead = connectWithIdentity(*m_executor, *m_sink, text);
+    if (identityRead < 0)
         return false;
     answerRest(identityRead + 1);
     return true;
@@ -494,7 +485,8 @@ void TestDeviceReadBack::importUnmuteIsOwed()
     }
     QVERIFY(QTest::qWaitFor([&] { return i < m_sink->count(); }, kWaitMs));
     if (linkLost) {
-        // The status read timed out; the piece comes back unsent at the next connect.
+        // The status read timed out, which ends the import; the piece comes
+        // back unsent at the next connect.
         m_executor->on_heartTimeOut();
         m_sink->timeout(m_sink->count() - 1);
         QVERIFY(!m_executor->isLinkReady());

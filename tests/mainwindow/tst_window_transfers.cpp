@@ -1,8 +1,10 @@
 // Archive transfers through the real window against the simulated VT40: a
 // refused or failed export or import leaves its progress bar where it
 // stopped (empty when nothing moved), never full, beside the failure text;
-// a good transfer ends with the dialog closed.
+// a good transfer ends with the dialog closed. A link lost mid-way ends an
+// archive transfer or a mode-file upload at once, as the window says.
 #include <QDir>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -14,9 +16,11 @@
 #include "MainWindowFixture.h"
 #include "ModalDialogs.h"
 #include "ModeImageSamples.h"
+#include "PushButtonSwitch.h"
 #include "SimDeviceState.h"
 #include "TestFiles.h"
 #include "TestWaits.h"
+#include "WindowFiles.h"
 
 namespace {
 
@@ -66,12 +70,16 @@ private slots:
 
     void barShowsWhereTransferStopped_data();
     void barShowsWhereTransferStopped();
+    void lostLinkEndsTransfer_data();
+    void lostLinkEndsTransfer();
 
 private:
     MainWindowRig& rig() { return *m_rig; }
     // The last percent of `funcId` the device side reported from result
     // `from` on; -1 when none.
     int lastPercent(int funcId, int from) const;
+    // Requests of any kind the device received to system address `address`.
+    int requestsTo(int address) const;
 
     std::unique_ptr<MainWindowRig> m_rig;
     QTemporaryDir m_dir;
@@ -115,6 +123,14 @@ int tst_window_transfers::lastPercent(int funcId, int from) const
         if (results[i].first == funcId && results[i].second >= 0 && results[i].second <= 100)
             last = results[i].second;
     return last;
+}
+
+int tst_window_transfers::requestsTo(int address) const
+{
+    int n = 0;
+    for (const SimulatedVT40::Request& r : m_rig->device().requests())
+        n += r.parse == SimFrame::ParseStatus::Ok && r.frame.module == 0 && r.frame.address == address;
+    return n;
 }
 
 void tst_window_transfers::barShowsWhereTransferStopped_data()
@@ -212,6 +228,85 @@ void tst_window_transfers::barShowsWhereTransferStopped()
     QVERIFY(!progress->isVisible());
     if (silentAt)
         QTRY_VERIFY_WITH_TIMEOUT(!rig().window().isDeviceConnected(), kWaitMs);
+}
+
+// Mid-way through a transfer the device leaves the heart-beat's status read
+// unanswered, and answers everything else. The window says the link is
+// lost and the transfer failed, and the transfer has stopped: at most the
+// piece already on its way reaches the device. Connected again, the device
+// gets one unmute after an import and no piece, and the window shows what
+// the device holds.
+void tst_window_transfers::lostLinkEndsTransfer_data()
+{
+    QTest::addColumn<QString>("transfer");
+    QTest::newRow("import") << "import";
+    QTest::newRow("export") << "export";
+    QTest::newRow("mode-file upload") << "upload";
+}
+
+void tst_window_transfers::lostLinkEndsTransfer()
+{
+    QFETCH(QString, transfer);
+    const bool upload = transfer == QLatin1String("upload");
+    const int address = upload ? SimLayout::kAddrModeFile : SimLayout::kAddrArchive;
+    const QString path = m_dir.filePath(QStringLiteral("cut-%1").arg(transfer));
+    if (transfer == QLatin1String("import")) {
+        QVERIFY(writeFile(path, ModeSample::archive(6)));
+    } else if (upload) {
+        // Levels the device does not hold, shown by the window from the load on.
+        QByteArray file = rig().device().modeImage();
+        for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch)
+            ModeSample::putFloat(file, modeChannelOffset(ch) + ModeRecord::LEVEL, -20.5f - ch);
+        QVERIFY(writeFile(path, file));
+        rig().device().setAnswerDelay(40);  // the upload outlasts a heart-beat
+    }
+    const int uploads = rig().device().uploadsApplied();
+    NoticeCloser notices;
+    triggerWithFile(rig(), upload ? "actionImport" : transfer == QLatin1String("import") ? "actionImportAll"
+                                                                                          : "actionExportAll",
+                    path);
+    QTRY_VERIFY_WITH_TIMEOUT(requestsTo(address) >= 3, kWaitMs);
+    rig().device().setTargetFaultAt(0, SimLayout::kAddrStatus, 1, SimulatedVT40::TargetFault::Unanswered);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!rig().window().isDeviceConnected(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(notices.said(QStringLiteral("连接超时!")), kWaitMs);
+    QProgressDialog* progress = rig().window().progressDialog();
+    if (upload) {
+        QTRY_VERIFY_WITH_TIMEOUT(notices.said(refusalText(FUNC_LOAD_MODE_FILE, FILE_REFUSED_TRANSFER_FAILED)), kWaitMs);
+    } else {
+        QVERIFY(!rig().window().transferRunning());
+        QVERIFY(progress->isVisible());
+        QVERIFY(progress->labelText().startsWith(kFailed));
+    }
+    // The executor ended the transfer before the window heard of the loss.
+    const int piecesAtFailure = requestsTo(address);
+    const int mutesAtFailure = rig().payloadsTo(0, System_Master_Mute).size();
+    if (!upload)
+        QTest::mouseClick(rig().find<QPushButton>(QStringLiteral("pushButtonProgressCancel")), Qt::LeftButton);
+
+    rig().device().setTargetFaultAt(0, SimLayout::kAddrStatus, 0, SimulatedVT40::TargetFault::Unanswered);
+    rig().device().setAnswerDelay(0);
+    QTRY_VERIFY_WITH_TIMEOUT(rig().find<QPushButton>(QStringLiteral("pushButtonConnect"))->isEnabled(), kWaitMs);
+    QVERIFY(rig().connectDevice());
+    QVERIFY(WindowFiles::drained(rig()));
+
+    QVERIFY2(requestsTo(address) <= piecesAtFailure + 1,
+             qPrintable(QStringLiteral("%1 pieces after the failure").arg(requestsTo(address) - piecesAtFailure)));
+    const QList<QByteArray> mutes = rig().payloadsTo(0, System_Master_Mute).mid(mutesAtFailure);
+    if (transfer == QLatin1String("import"))
+        QCOMPARE(mutes, QList<QByteArray>{QByteArray(1, '\0')});
+    else
+        QVERIFY(mutes.isEmpty());
+    QCOMPARE(rig().blockByte(0, SimLayout::kSysMasterMute), 0);
+    QCOMPARE(int(rig().find<PushButtonSwitch>(QStringLiteral("switchMainMute"))->value()), 0);
+    if (transfer == QLatin1String("export"))
+        QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(rig().device().uploadsApplied(), uploads);
+    // The window shows what the device holds, all of it.
+    QVERIFY(!rig().find<QWidget>(QStringLiteral("labelReadOutIncomplete"))->isVisible());
+    for (int ch = 1; ch <= OUTPUT_CHANNEL_COUNT; ++ch)
+        QCOMPARE(rig().find<QLineEdit>(QStringLiteral("editChannelLevel%1").arg(ch))->text().toFloat(),
+                 rig().blockFloat(ch, ModeRecord::LEVEL));
 }
 
 QTEST_MAIN(tst_window_transfers)

@@ -510,6 +510,17 @@ private slots:
         QVERIFY(!m_host->exchange(frame(R, 0, 0x15)).present);
         m_device->setSilent(false);
 
+        // From the second on, that target alone goes unanswered, until cleared.
+        m_device->setTargetFaultAt(0, 0x15, 2, SimulatedVT40::TargetFault::Unanswered);
+        QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
+        QVERIFY(!m_host->exchange(frame(R, 0, 0x15)).present);
+        QCOMPARE(m_host->exchange(frame(W, 0, 0x0D, u8(1))).bytes, kAccepted);
+        QVERIFY(!m_host->exchange(frame(R, 0, 0x15)).present);
+        QCOMPARE(int(m_device->block(0)[40]), 1);
+        m_device->setTargetFaultAt(0, 0x15, 0, SimulatedVT40::TargetFault::Unanswered);
+        QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
+        QCOMPARE(m_host->exchange(frame(W, 0, 0x0D, u8(0))).bytes, kAccepted);
+
         m_device->setTargetFaultAt(0, 0x0D, 1, SimulatedVT40::TargetFault::Removed);
         QVERIFY(m_host->exchange(frame(R, 0, 0x15)).present);
         QVERIFY(m_host->send(frame(W, 0, 0x0D, u8(1))));
