@@ -13,6 +13,7 @@
 
 #include "Dialog.h"
 #include "DialogUpgrade.h"
+#include "QtTranslation.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
 
@@ -335,6 +336,7 @@ void WidgetTitle_2::on_action_6()
     qDebug() << "English";
     if (translator.load(QString::fromLatin1(ENGLISH_TRANSLATION_FILE)))
         QCoreApplication::installTranslator(&translator);
+    QtTranslation::follow(LANGUAGE_ENGLISH);
     emit evt_languageChanged(LANGUAGE_ENGLISH);
 }
 
@@ -342,6 +344,7 @@ void WidgetTitle_2::on_action_7()
 {
     qDebug() << "中文";
     QCoreApplication::removeTranslator(&translator);
+    QtTranslation::follow(LANGUAGE_CHINESE);
     emit evt_languageChanged(LANGUAGE_CHINESE);
 }
 

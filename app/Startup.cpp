@@ -6,6 +6,7 @@
 #include "CommunicationManager.h"
 #include "DeviceRecords.h"
 #include "HidPlatform.h"
+#include "QtTranslation.h"
 #include "StyleSheets.h"
 #include "VirtualDeviceManager.h"
 
@@ -26,6 +27,8 @@ Startup::Startup(std::unique_ptr<HidBackend> hid)
 #endif
     qRegisterMetaType<SystemRequest*>("SystemRequest*");
     loadStyleSheets();
+    // The window starts in Chinese; so do Qt's own dialogs.
+    QtTranslation::follow(LANGUAGE_CHINESE);
 
     // Installed before anything looks for a device.
     m_previousHid = HidPlatform::setBackend(m_hid.get());
@@ -65,5 +68,6 @@ Startup::~Startup()
     // Answers and results still posted to the window are freed by its slots.
     QCoreApplication::sendPostedEvents();
     m_window.reset();
+    QtTranslation::remove();
     HidPlatform::setBackend(m_previousHid);
 }

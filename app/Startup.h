@@ -1,5 +1,5 @@
 // The tool's start-up and teardown, apart from the application object:
-// style sheets, the HID backend, the two managers, the main window and the
+// style sheets, Qt's own texts in Chinese, the HID backend, the two managers, the main window and the
 // six queued connections that carry all traffic between them.
 #pragma once
 

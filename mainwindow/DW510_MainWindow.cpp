@@ -169,6 +169,7 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
     m_progressCancel = new PushButtonSystem(this);
     m_progressCancel->setObjectName(QStringLiteral("pushButtonProgressCancel"));
     m_progressDialog->setCancelButton(m_progressCancel);
+    Dialog::releaseHoverOnHide(m_progressDialog);
     m_progressCancel->setEnabled(false);
     // A failure stays at 100 % with its text until the user closes it.
     m_progressDialog->setAutoReset(false);

@@ -15,6 +15,7 @@
 #include "DialogNoise.h"
 #include "DialogUpgrade.h"
 #include "FileDialogs.h"
+#include "QtTranslation.h"
 
 // ---------------------------------------------------------------- language
 
@@ -30,10 +31,12 @@ void WidgetTitle::on_action_6()
     if (!appTranslator.load(QLatin1String(ENGLISH_TRANSLATION_FILE))) {
         // Nothing to show in English: the window stays Chinese and says so.
         qDebug() << "English translation" << ENGLISH_TRANSLATION_FILE << "could not be loaded; staying in Chinese";
+        QtTranslation::follow(LANGUAGE_CHINESE);
         emit evt_languageChanged(LANGUAGE_CHINESE);
         return;
     }
     QCoreApplication::installTranslator(&appTranslator);
+    QtTranslation::follow(LANGUAGE_ENGLISH);
     emit evt_languageChanged(LANGUAGE_ENGLISH);
 }
 
@@ -41,6 +44,7 @@ void WidgetTitle::on_action_7()
 {
     qDebug() << "中文";
     QCoreApplication::removeTranslator(&appTranslator);
+    QtTranslation::follow(LANGUAGE_CHINESE);
     emit evt_languageChanged(LANGUAGE_CHINESE);
 }
 

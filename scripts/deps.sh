@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
+  qttranslations5-l10n
   libqt5serialport5-dev qtconnectivity5-dev
   libhidapi-dev libudev-dev
   libbenchmark-dev

@@ -52,6 +52,18 @@ void Combobox::on_indexChanged(int index)
     emit evt_indexChanged(index);
 }
 
+bool Combobox::event(QEvent* event)
+{
+    const bool handled = QComboBox::event(event);
+    // The drop-down list is a window of its own, built and polished with the
+    // combobox under the sheets of its panels alone. A sheet set on the
+    // combobox before the combobox itself was polished does not reach it:
+    // applied again now, it repolishes the list and its frame too.
+    if (event->type() == QEvent::Polish && !styleSheet().isEmpty())
+        setStyleSheet(styleSheet());
+    return handled;
+}
+
 void Combobox::keyPressEvent(QKeyEvent* event)
 {
     QComboBox::keyPressEvent(event);

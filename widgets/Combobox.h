@@ -31,6 +31,7 @@ public slots:
     void on_indexChanged(int index);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

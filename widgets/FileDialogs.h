@@ -1,4 +1,5 @@
-// File choosers of the panels. They open QFileDialog, unless an answerer is
+// File choosers of the panels. They open Qt's own QFileDialog (not the
+// desktop's, so that it speaks the window's language), unless an answerer is
 // installed (tests do), which is asked instead and its answer returned.
 #pragma once
 

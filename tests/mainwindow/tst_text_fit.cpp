@@ -1,8 +1,10 @@
 // Every text of both windows shown whole, in Chinese and in English, on each
 // model: the main window and the alternate window, each against the
-// simulated device, with every page, both channel naming modes and every
-// dialog and menu they open. A label or button whose text is wider than its
-// room, or that would show a shortcut mark, is named with the room it needs
+// simulated device, with every page, both channel naming modes, every look
+// of the connect button and every dialog and menu they open. A label or
+// button whose text is wider than its room, that runs into what the
+// button's look paints beside it (the connect button's lamp, a switch's
+// knob), or that would show a shortcut mark, is named with the room it needs
 // and the room it has (TextFit.h).
 #include <QLoggingCategory>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include "InfoShowGroup.h"
 #include "MainWindowFixture.h"
 #include "ModalDialogs.h"
+#include "PushButton.h"
 #include "PushButtonChoose.h"
 #include "PushButtonSwitch.h"
 #include "TextFit.h"
@@ -97,6 +100,23 @@ void toggleAndCheck(Findings& f, const QString& where, QDialog* dialog)
     QTest::mouseClick(gate, Qt::LeftButton);
 }
 
+// The connect button in every look but connected (which the sweep reaches
+// by connecting): not connected, no device, connecting; then back to not
+// connected. Its text must stand clear of the lamp in each.
+void checkConnectLooks(Findings& f, const QString& where, PushButtonConnect* button)
+{
+    if (!button)
+        return f.fail(where + QStringLiteral(": no connect button"));
+    button->initStatus();
+    f.check(button, where + QStringLiteral(" not connected"));
+    button->setEnabled(false);
+    f.check(button, where + QStringLiteral(" no device"));
+    button->setEnabled(true);
+    button->changeConnecting();
+    f.check(button, where + QStringLiteral(" connecting"));
+    button->initStatus();
+}
+
 QString tag(int model, Language language)
 {
     return QStringLiteral("%1 %2").arg(language == English ? QStringLiteral("English") : QStringLiteral("Chinese"))
@@ -157,6 +177,7 @@ void TestTextFit::mainWindow()
     if (language == English)
         action(rig, "actionEnglish")->trigger();
     f.check(&window, at + QStringLiteral(" not connected"));
+    checkConnectLooks(f, at, rig.find<PushButtonConnect>(QStringLiteral("pushButtonConnect")));
 
     QVERIFY(rig.connectDevice());
     QCOMPARE(window.deviceModel(), model);
@@ -235,6 +256,7 @@ void TestTextFit::altWindow()
     if (language == English)
         languageEntry->menu()->findChild<QAction*>(QStringLiteral("actionEnglish"))->trigger();
     f.check(&window, at + QStringLiteral(" not connected"));
+    checkConnectLooks(f, at, rig.find<PushButtonConnect>(QStringLiteral("buttonConnect")));
 
     QVERIFY(rig.ensureConnected());
     f.check(&window, at + QStringLiteral(" connected"));

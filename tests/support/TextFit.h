@@ -1,9 +1,12 @@
 // Whether the texts of a window are shown whole. Every label and button
 // (push, check, radio) is measured with its own font metrics against the
-// room its style gives the text; a text wider than that room is cut. A
-// widget that draws shortcut marks must not hold a single '&' (it would
-// vanish and underline the next letter); one that draws text as it stands
-// must not hold "&&" (it would show both). Menus are read for marks too.
+// room its style gives the text; a text wider than that room is cut. What a
+// button draws besides its text counts against that room: its icon, menu
+// arrow or check indicator, and whatever its look paints inside the face
+// (a lamp, a knob), which the text must stay clear of. A widget that draws
+// shortcut marks must not hold a single '&' (it would vanish and underline
+// the next letter); one that draws text as it stands must not hold "&&" (it
+// would show both). Menus are read for marks too.
 //
 //   const QStringList problems = textfit::problems(window);
 //   QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
@@ -14,8 +17,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPair>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -24,10 +30,13 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QVector>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace textfit {
 
@@ -174,6 +183,109 @@ inline int buttonRoom(const QAbstractButton* button)
     return button->contentsRect().width();
 }
 
+// Pixels a text keeps clear of what a button's look paints beside it.
+constexpr int MARK_GAP = 2;
+
+// A push button drawn by its style in its present state, without its text.
+inline QImage faceOf(QPushButton* button, QStyleOptionButton option)
+{
+    option.text.clear();
+    QImage face(button->size(), QImage::Format_ARGB32);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
+    return face;
+}
+
+// Where a button's look paints something of its own inside the face (a
+// lamp, a knob) between rows top and bottom: a column holds a mark when a
+// pixel there stands out from its row's face colour (the median of the
+// row). The face of a row runs between its first and last opaque pixel; its
+// rim (the outline, a rounded end) does not count. Each mark is a run of
+// columns [first, last].
+inline QVector<QPair<int, int>> faceMarks(const QImage& face, int top, int bottom)
+{
+    const int rim = 3;
+    const int threshold = 48;
+    const auto channel = [](QRgb pixel, int c) {
+        return c == 0 ? qRed(pixel) : c == 1 ? qGreen(pixel) : c == 2 ? qBlue(pixel) : qAlpha(pixel);
+    };
+    top = std::max(top, 0);
+    bottom = std::min(bottom, face.height() - 1);
+    QVector<bool> marked(face.width(), false);
+    for (int y = top; y <= bottom; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(face.constScanLine(y));
+        int left = 0;
+        int right = face.width() - 1;
+        while (left <= right && qAlpha(row[left]) < 128)
+            ++left;
+        while (right >= left && qAlpha(row[right]) < 128)
+            --right;
+        left += rim;
+        right -= rim;
+        if (left >= right)
+            continue;
+        int median[4];
+        for (int c = 0; c < 4; ++c) {
+            std::vector<int> values;
+            for (int x = left; x <= right; ++x)
+                values.push_back(channel(row[x], c));
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            median[c] = values[values.size() / 2];
+        }
+        for (int x = left; x <= right; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(channel(row[x], c) - median[c]) > threshold)
+                    marked[x] = true;
+    }
+    QVector<QPair<int, int>> marks;
+    for (int x = 0; x < marked.size(); ++x) {
+        if (!marked[x])
+            continue;
+        if (!marks.isEmpty() && marks.last().second == x - 1)
+            marks.last().second = x;
+        else
+            marks.append({x, x});
+    }
+    return marks;
+}
+
+// A push button's text against what its look paints inside the face: the
+// glyphs of each line (their extent by the font's metrics, blanks at the
+// ends left out), centred in the contents as the style lays them out, must
+// stay MARK_GAP pixels clear of every mark beside them. An icon or menu
+// arrow is counted in the room instead (buttonRoom).
+inline QString markClash(QPushButton* button, const QFontMetrics& fm, const QString& text)
+{
+    QStyleOptionButton option;
+    (button->*(&PushProbe::initStyleOption))(&option);
+    if (!option.icon.isNull() || (option.features & QStyleOptionButton::HasMenu))
+        return QString();
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const int height = fm.height() + fm.lineSpacing() * (lines.size() - 1);
+    const int top = contents.top() + (contents.height() - height) / 2;
+    QImage face;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const QString glyphs = line.trimmed();
+        if (glyphs.isEmpty())
+            continue;
+        const int lineLeft = contents.left() + (contents.width() - fm.horizontalAdvance(line)) / 2;
+        const QPoint origin(lineLeft + fm.horizontalAdvance(line.left(line.indexOf(glyphs))),
+                            top + i * fm.lineSpacing() + fm.ascent());
+        QRect ink = fm.boundingRect(glyphs).translated(origin);
+        ink.setRight(ink.right() - colonAllowance(fm, glyphs));
+        if (face.isNull())
+            face = faceOf(button, option);
+        for (const QPair<int, int>& mark : faceMarks(face, ink.top(), ink.bottom()))
+            if (mark.first <= ink.right() + MARK_GAP && mark.second >= ink.left() - MARK_GAP)
+                return QStringLiteral("text at x %1..%2 runs into what its look paints at x %3..%4")
+                    .arg(ink.left()).arg(ink.right()).arg(mark.first).arg(mark.second);
+    }
+    return QString();
+}
+
 inline QString describe(const QWidget* w, const QString& text, const QString& what)
 {
     QString path;
@@ -232,6 +344,11 @@ inline QString problemOf(QWidget* w)
         const int had = buttonRoom(button);
         if (needed > had)
             return describe(w, button->text(), QStringLiteral("needs %1 px, has %2").arg(needed).arg(had));
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            const QString clash = markClash(push, fm, text);
+            if (!clash.isEmpty())
+                return describe(w, button->text(), clash);
+        }
         return QString();
     }
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
