@@ -1,7 +1,9 @@
 // A numeric field cleared or holding text that is not a number writes
 // nothing and shows its value again, on Enter and on leaving it, in every
 // kind of field of the window and its dialogs; a number beyond the range is
-// held to it and a typed 0 is written. The real window against the
+// held to it and a typed 0 is written. What is typed is written when the
+// user leaves the field, whatever gave it the keyboard: a press on its
+// slider's handle, a click on an EQ handle. The real window against the
 // simulated VT40, counted at the device.
 #include <QAction>
 #include <QDialog>
@@ -9,13 +11,16 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 #include "Bytes.h"
+#include "EqRecords.h"
 #include "LineEdit.h"
 #include "MainWindowFixture.h"
 #include "ModalDialogs.h"
 #include "SimDeviceState.h"
 #include "TestWaits.h"
+#include "UserInput.h"
 #include "WidgetSliderGroup.h"
 #include "WidgetTop.h"
 
@@ -24,7 +29,7 @@ namespace {
 using namespace SimLayout;
 
 // The kinds of field, each with the device value it edits.
-enum Kind { Level, Master, DelayMs, DelayCm, BandHz, BandGain, HighPass, LowPassOff, Tone };
+enum Kind { Level, Master, DelayMs, DelayCm, BandHz, BandGain, BandQ, HighPass, LowPassOff, Tone, Treble };
 
 // Device values every row starts from.
 const float kLevel = -30.0f;      // CH1
@@ -32,9 +37,10 @@ const float kMaster = -20.0f;
 const float kDelay = 1.012f;      // CH2, ms, on the 0.023 ms grid
 const float kBandHz = 1000.0f;    // CH1 band 1
 const int kBandGainCode = 90;     // -3 dB
+const int kBandQCode = 43;        // 4.3
 const float kHighPass = 120.0f;   // CH1
 const float kLowPass = 20600.0f;  // CH1, at its top: OFF
-const int kBassCode = 150;        // +3 dB
+const int kBassCode = 150;        // +3 dB, treble too
 
 QByteArray withFloat(QByteArray block, int at, float v)
 {
@@ -53,6 +59,8 @@ private slots:
 
     void notANumberWritesNothing_data();
     void notANumberWritesNothing();
+    void typedAfterSliderOrHandleIsWritten_data();
+    void typedAfterSliderOrHandleIsWritten();
 
 private:
     MainWindowRig& rig() { return *m_rig; }
@@ -63,6 +71,16 @@ private:
     // Clicks into the field, replaces its text by `typed`, then presses
     // Enter or takes the focus away; the texts before and after.
     void type(LineEditNum* f, const QString& typed, bool enter, QString* before, QString* after);
+    // Gives the field of `kind` the keyboard as a user does (slider press,
+    // handle click, then a click into the field where the press leaves the
+    // keyboard elsewhere), types, and leaves by Tab or by a click elsewhere.
+    // `box` is the dialog or page the controls are in.
+    void typeAfterPress(QWidget* box, Kind kind, const QString& typed, bool tab, QString* before, QString* after);
+    // Runs `user` in the window, or in the tone dialog that `kind` opens.
+    void inPlace(Kind kind, const std::function<void(QWidget*)>& user);
+    // What the device and the field hold after the user's edit.
+    void checkOutcome(Kind kind, bool writes, float device, const QString& shown, float start, int writesBefore,
+                      const QString& before, const QString& after);
 
     std::unique_ptr<MainWindowRig> m_rig;
     bool m_changed = true;  // the device no longer holds the starting values
@@ -95,11 +113,13 @@ void tst_window_typing::prepare(int unit)
     putFloat(ch1, kChLowPass, kLowPass);
     putFloat(ch1, kChBands, kBandHz);
     ch1[kChBands + 4] = char(kBandGainCode);
+    ch1[kChBands + 5] = char(kBandQCode);
     QVERIFY(device.setBlock(1, ch1));
     QVERIFY(device.setBlock(2, withFloat(device.block(2), kChDelay, kDelay)));
     for (int block = kToneFirst; block < kToneFirst + kToneCount; ++block) {
         QByteArray tone = device.block(block);
-        tone[ToneRecord::bandOffset(0, Tone_Bass) + ToneRecord::BAND_GAIN] = char(kBassCode);
+        for (int band : {Tone_Bass, Tone_Treble})
+            tone[ToneRecord::bandOffset(0, band) + ToneRecord::BAND_GAIN] = char(kBassCode);
         QVERIFY(device.setBlock(block, tone));
     }
     QVERIFY(rig().readAll(kWaitMs));
@@ -120,14 +140,18 @@ float tst_window_typing::held(Kind kind)
     case BandHz:
         return rig().blockFloat(1, kChBands);
     case BandGain:
-        return (rig().blockByte(1, kChBands + 4) - 120) / 10.0f;
+        return peqGainFromCode(rig().blockByte(1, kChBands + 4));
+    case BandQ:
+        return peqQFromCode(rig().blockByte(1, kChBands + 5));
     case HighPass:
         return rig().blockFloat(1, kChHighPass);
     case LowPassOff:
         return rig().blockFloat(1, kChLowPass);
     case Tone:
-        return (rig().blockByte(kToneFirst, ToneRecord::bandOffset(0, Tone_Bass) + ToneRecord::BAND_GAIN) - 120)
-             / 10.0f;
+        return peqGainFromCode(rig().blockByte(kToneFirst, ToneRecord::bandOffset(0, Tone_Bass) + ToneRecord::BAND_GAIN));
+    case Treble:
+        return peqGainFromCode(
+            rig().blockByte(kToneFirst, ToneRecord::bandOffset(0, Tone_Treble) + ToneRecord::BAND_GAIN));
     }
     return 0;
 }
@@ -217,42 +241,187 @@ void tst_window_typing::notANumberWritesNothing()
 
     QString before;
     QString after;
-    if (kind == Tone) {
-        // In the bass boost dialog.
-        bool typedIn = false;
-        whenModal([&](QDialog* dialog) {
-            auto* group = dialog->findChild<WidgetSliderGroup*>(name);
-            QVERIFY(group);
-            type(group->field(), typed, enter, &before, &after);
-            typedIn = true;
-            dialog->reject();
-        }, kWaitMs);
-        action(rig(), "actionBassBoost")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
-        QVERIFY(typedIn);
-    } else {
-        auto* f = rig().window().page(1)->findChild<LineEditNum*>(name);
+    inPlace(Kind(kind), [&](QWidget* box) {
+        auto* group = box->findChild<WidgetSliderGroup*>(name);
+        LineEditNum* f = group ? group->field() : box->findChild<LineEditNum*>(name);
         if (!f)
             f = rig().find<LineEditNum>(name);
         QVERIFY(f && f->isVisible());
         type(f, typed, enter, &before, &after);
-    }
+    });
     if (QTest::currentTestFailed())
         return;
+    checkOutcome(Kind(kind), writes, device, shown, start, writesBefore, before, after);
+}
 
+void tst_window_typing::inPlace(Kind kind, const std::function<void(QWidget*)>& user)
+{
+    if (kind != Tone && kind != Treble) {
+        user(rig().window().page(1));
+        return;
+    }
+    bool done = false;
+    whenModal([&](QDialog* dialog) {
+        user(dialog);
+        done = true;
+        dialog->reject();
+    }, kWaitMs);
+    action(rig(), kind == Tone ? "actionBassBoost" : "actionSourceAdjust")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QVERIFY(done);
+}
+
+void tst_window_typing::checkOutcome(Kind kind, bool writes, float device, const QString& shown, float start,
+                                     int writesBefore, const QString& before, const QString& after)
+{
     QVERIFY(rig().drain(kWaitMs));
     if (!writes) {
         // The value shown before, and nothing at the device.
         QCOMPARE(after, before);
         QCOMPARE(rig().parameterWrites().size(), writesBefore);
-        QCOMPARE(held(Kind(kind)), start);
+        QCOMPARE(held(kind), start);
         return;
     }
     m_changed = true;
     QVERIFY(rig().parameterWrites().size() > writesBefore);
-    QTRY_VERIFY2_WITH_TIMEOUT(std::fabs(held(Kind(kind)) - device) < 1e-3f,
-                              qPrintable(QString::number(double(held(Kind(kind))))), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(std::fabs(held(kind) - device) < 1e-3f, qPrintable(QString::number(double(held(kind)))),
+                              kWaitMs);
     QCOMPARE(after, shown);
+}
+
+void tst_window_typing::typeAfterPress(QWidget* box, Kind kind, const QString& typed, bool tab, QString* before,
+                                       QString* after)
+{
+    QApplication::setActiveWindow(box->window());
+    QVERIFY(QTest::qWaitForWindowActive(box->window(), kWaitMs));
+    const auto child = [&](const char* name) {
+        QWidget* w = box->findChild<QWidget*>(QLatin1String(name));
+        return w ? w : rig().find<QWidget>(QLatin1String(name));
+    };
+    LineEditNum* field = nullptr;
+    QSlider* slider = nullptr;
+    QWidget* handle = nullptr;
+    bool clickIn = false;  // the press leaves the keyboard elsewhere
+    switch (kind) {
+    case Level:
+        slider = qobject_cast<QSlider*>(child("sliderChannelLevel1"));
+        field = qobject_cast<LineEditNum*>(child("editChannelLevel1"));
+        break;
+    case Master:
+        slider = qobject_cast<QSlider*>(child("sliderMainVolume"));
+        field = qobject_cast<LineEditNum*>(child("editMainVolume"));
+        clickIn = true;
+        break;
+    case BandGain:
+    case BandHz:
+    case BandQ:
+        handle = child("eqHandle1");
+        field = qobject_cast<LineEditNum*>(
+            child(kind == BandGain ? "bandGain_1" : kind == BandHz ? "bandHz_1" : "bandQ_1"));
+        clickIn = kind != BandGain;
+        break;
+    case HighPass:
+    case LowPassOff:
+        slider = qobject_cast<QSlider*>(child(kind == HighPass ? "passHpfFreqSlider" : "passLpfFreqSlider"));
+        field = qobject_cast<LineEditNum*>(child(kind == HighPass ? "passHpfFreqField" : "passLpfFreqField"));
+        break;
+    case Tone:
+    case Treble: {
+        auto* group = box->findChild<WidgetSliderGroup*>(kind == Tone ? "groupBass" : "groupTreble");
+        QVERIFY(group);
+        slider = group->slider();
+        field = group->field();
+        break;
+    }
+    default:
+        QFAIL("no slider or handle");
+    }
+    QVERIFY(field && field->isVisible());
+    QVERIFY(slider || handle);
+    *before = field->text();
+
+    if (slider) {
+        QVERIFY(slider->isVisible());
+        pressSliderHandle(slider);
+    } else {
+        QVERIFY(handle->isVisible());
+        QTest::mouseClick(handle, Qt::LeftButton);
+    }
+    if (clickIn)
+        QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), kWaitMs);
+    // The press itself wrote nothing and moved nothing.
+    QCOMPARE(field->text(), *before);
+    retype(field, typed);
+    QCOMPARE(field->text(), typed);
+    if (tab)
+        QTest::keyClick(field, Qt::Key_Tab);
+    else
+        QVERIFY(clickElsewhere(field));
+    QTRY_VERIFY_WITH_TIMEOUT(!field->hasFocus(), kWaitMs);
+    *after = field->text();
+}
+
+void tst_window_typing::typedAfterSliderOrHandleIsWritten_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tab");         // false: a click elsewhere
+    QTest::addColumn<bool>("writes");
+    QTest::addColumn<float>("device");     // what the device then holds
+    QTest::addColumn<QString>("shown");    // and the field shows
+
+    struct Row {
+        Kind kind;
+        const char* label;
+        const char* number;
+        float device;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {Level, "channel level", "-5", -5.0f, "-5.0"},
+        {Master, "master level", "-12", -12.0f, "-12.0dB"},
+        {BandGain, "EQ gain after a handle click", "5", 5.0f, "5.0"},
+        {BandHz, "EQ frequency after a handle click", "500", 500.0f, "500.0"},
+        {BandQ, "EQ Q after a handle click", "2", 2.0f, "2.0"},
+        {HighPass, "crossover high-pass", "500", 500.0f, "500.0Hz"},
+        {LowPassOff, "crossover low-pass", "5000", 5000.0f, "5000.0Hz"},
+        {Tone, "bass boost dialog", "5", 5.0f, "5dB"},
+        {Treble, "tone editor, treble", "-3", -3.0f, "-3dB"},
+    };
+    for (const Row& r : rows) {
+        for (bool tab : {true, false}) {
+            const char* how = tab ? "Tab" : "click elsewhere";
+            QTest::addRow("%s, number, %s", r.label, how)
+                << int(r.kind) << r.number << tab << true << r.device << r.shown;
+            QTest::addRow("%s, garbled, %s", r.label, how) << int(r.kind) << "abc" << tab << false << 0.0f << QString();
+            QTest::addRow("%s, cleared, %s", r.label, how) << int(r.kind) << "" << tab << false << 0.0f << QString();
+        }
+    }
+}
+
+void tst_window_typing::typedAfterSliderOrHandleIsWritten()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(bool, tab);
+    QFETCH(bool, writes);
+    QFETCH(float, device);
+    QFETCH(QString, shown);
+
+    prepare(0);
+    if (QTest::currentTestFailed())
+        return;
+    const float start = held(Kind(kind));
+    QVERIFY(rig().drain(kWaitMs));
+    const int writesBefore = rig().parameterWrites().size();
+
+    QString before;
+    QString after;
+    inPlace(Kind(kind), [&](QWidget* box) { typeAfterPress(box, Kind(kind), typed, tab, &before, &after); });
+    if (QTest::currentTestFailed())
+        return;
+    checkOutcome(Kind(kind), writes, device, shown, start, writesBefore, before, after);
 }
 
 QTEST_MAIN(tst_window_typing)
