@@ -143,7 +143,6 @@ void WidgetChannelItem_2::on_channelChecked()
 
 void WidgetChannelItem_2::on_itemSliderActivate()
 {
-    levelEdit->setSkipFocusOut(true);
     levelEdit->setFocus(Qt::OtherFocusReason);
 }
 

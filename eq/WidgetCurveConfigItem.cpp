@@ -293,11 +293,6 @@ void WidgetCurveConfigItem::on_itemEditActivate(bool flag)
 
 void WidgetCurveConfigItem::on_itemEQButtonActivate()
 {
-    // A field that already has the focus loses nothing it holds: the flag
-    // would swallow the commit of the next real focus-out.
-    if (m_gainField->hasFocus())
-        return;
-    m_gainField->setSkipFocusOut(true);
     m_gainField->setFocus(Qt::OtherFocusReason);
 }
 

@@ -253,7 +253,6 @@ void WidgetChannelItem::on_ComboboxIndexChanged(int index)
 
 void WidgetChannelItem::on_itemSliderActivate()
 {
-    levelEdit->setSkipFocusOut(true);
     levelEdit->setFocus(Qt::OtherFocusReason);
 }
 

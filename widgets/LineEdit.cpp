@@ -4,11 +4,14 @@
 #include <QFocusEvent>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
 
+#include "EditEndingPress.h"
 #include "UIGlobalConfig.h"
 
 LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent)
@@ -93,19 +96,31 @@ void LineEditNum::showValue(float& v)
     m_value = v;
 }
 
+void LineEditNum::takeValue(float v)
+{
+    if (hasFocus() && isEdited()) {
+        clampValue(v);
+        m_value = v;
+        return;
+    }
+    showValue(v);
+    if (hasFocus())
+        selectAll();
+}
+
 void LineEditNum::setDisplayValue(float displayValue)
 {
-    float v = (displayValue - m_offset) / m_scale;
+    const float v = (displayValue - m_offset) / m_scale;
     if (!std::isfinite(v))
         return;
-    showValue(v);
+    takeValue(v);
 }
 
 void LineEditNum::on_updateUi(float value)
 {
     if (!std::isfinite(value))
         return;
-    showValue(value);
+    takeValue(value);
 }
 
 LineEditNum::Parsed LineEditNum::commitText(float* number)
@@ -170,9 +185,13 @@ void LineEditNum::focusOutEvent(QFocusEvent* event)
     // the held value, which may lie off the field's grid (a device value
     // shown rounded) and must not be written back. What the user typed is
     // committed however the focus came in, a slider press included.
-    m_skipFocusOut = false;
     if (isEdited()) {
         qDebug() << "focusOutEvent";
+        // A press took the keyboard: the widget it is on is the one that has
+        // it now, and the press reaches it after this commit.
+        QPointer<QWidget> pressed =
+            event->reason() == Qt::MouseFocusReason ? QApplication::focusWidget() : nullptr;
+        const EditEndingPress::Look look = EditEndingPress::lookOf(pressed);
         const float before = m_value;
         float number = 0;
         const Parsed parsed = commitText(&number);
@@ -180,6 +199,8 @@ void LineEditNum::focusOutEvent(QFocusEvent* event)
             qDebug() << "focusOutEvent: not a number, nothing sent";
         else if (parsed != Parsed::Number || number != before)
             emit evt_valueChanged(m_value);
+        if (pressed && pressed != this && EditEndingPress::lookOf(pressed) != look)
+            EditEndingPress::spendComingPress(pressed);
     }
     emit evt_itemActivate(false);
 }
@@ -201,9 +222,16 @@ bool LineEditNum::eventFilter(QObject* watched, QEvent* event)
     // would, also on a widget that takes no focus (a button, the window's
     // background). Menus that pop up over the field are left alone.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && hasFocus() && isEdited()) {
-        auto* target = static_cast<QWidget*>(watched);
-        if (target != this && !isAncestorOf(target) && target->window()->windowType() != Qt::Popup)
+        QPointer<QWidget> target = static_cast<QWidget*>(watched);
+        if (target != this && !isAncestorOf(target) && target->window()->windowType() != Qt::Popup) {
+            const EditEndingPress::Look look = EditEndingPress::lookOf(target);
             clearFocus();
+            if (target && EditEndingPress::lookOf(target) != look) {
+                EditEndingPress::spendRestOf(target, static_cast<QMouseEvent*>(event));
+                event->accept();
+                return true;
+            }
+        }
     }
     return LineEdit::eventFilter(watched, event);
 }
@@ -250,9 +278,7 @@ void LineEditNum::setLimitMax(float max)
 
 void LineEditNum::moveToLimit(float limit)
 {
-    float v = limit;
-    clampValue(v);
-    showValue(v);
+    takeValue(limit);
     emit evt_valueChanged(m_value);
 }
 

@@ -56,16 +56,16 @@ public:
 
     void clampValue(float& v) const;
     void showValue(float& v);
+    // A value from outside the field (the device, the paired control).
+    // While the user is typing, the text stays and the value becomes the one
+    // the field holds; otherwise it is shown, and selected while the field
+    // has the keyboard, so that the first key replaces it.
+    void takeValue(float v);
     // Shows a limit the value has crossed and reports it.
     void moveToLimit(float limit);
     // The text showValue would show for v (v already clamped).
     QString formatValue(float v) const;
 
-    // Set by a slider or handle before it gives the field focus: the focus
-    // came in without the user choosing the field. Spent at the next loss of
-    // focus, which commits only what was typed since, as always.
-    void setSkipFocusOut(bool skip) { m_skipFocusOut = skip; }
-    bool skipFocusOut() const { return m_skipFocusOut; }
     // While the field has focus and holds typed text, a mouse press outside
     // it commits the text as leaving the field would (on by default). A field
     // whose own button takes the text turns it off.
@@ -76,7 +76,7 @@ public:
     bool isEdited() const { return m_edited || text() != m_shownText; }
     // Takes the text into the value, without a signal, as Enter would. Text
     // that is neither a number nor a bound's text is replaced by the value
-    // the field showed, and false is returned.
+    // the field holds, and false is returned.
     bool commitTyped();
 
     std::uint16_t address() const { return m_address; }
@@ -113,7 +113,6 @@ private:
     // and shows it again.
     Parsed commitText(float* number);
 
-    bool m_skipFocusOut = false;
     bool m_commitOnPressOutside = true;
     // Edited by the user since the field last showed a value, and the text
     // it showed then.

@@ -80,13 +80,11 @@ void WidgetSliderGroup::getUIList(QList<QWidget*>& list)
 
 void WidgetSliderGroup::on_itemEQButtonActivate()
 {
-    m_field->setSkipFocusOut(true);
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
 void WidgetSliderGroup::on_itemSliderActivate()
 {
-    m_field->setSkipFocusOut(true);
     m_field->setFocus(Qt::OtherFocusReason);
 }
 

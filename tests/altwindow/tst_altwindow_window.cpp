@@ -921,10 +921,10 @@ void TestAltWindow::savedLevelIsExact()
 void TestAltWindow::typedAfterSliderPressIsWritten_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("leave");  // "Tab", "click elsewhere" or "slider" (pressed again)
+    QTest::addColumn<QString>("leave");  // "Tab", "click elsewhere", "slider" (pressed again), "slider held"
     QTest::addColumn<bool>("writes");
 
-    for (const char* leave : {"Tab", "click elsewhere", "slider"}) {
+    for (const char* leave : {"Tab", "click elsewhere", "slider", "slider held"}) {
         QTest::addRow("number, %s", leave) << "-5" << leave << true;
         QTest::addRow("garbled, %s", leave) << "abc" << leave << false;
     }
@@ -932,7 +932,8 @@ void TestAltWindow::typedAfterSliderPressIsWritten_data()
 
 // A press on a strip's level slider gives its field the keyboard; what is
 // typed there is written when the user leaves the field, also by pressing
-// the slider again.
+// the slider again where its handle is drawn: that press writes the typed
+// value once and does nothing more, however long it is held.
 void TestAltWindow::typedAfterSliderPressIsWritten()
 {
     QFETCH(QString, typed);
@@ -957,7 +958,7 @@ void TestAltWindow::typedAfterSliderPressIsWritten()
     const int writesBefore = rig.parameterWrites().size();
 
     pressSliderHandle(strip->slider());
-    QTRY_VERIFY_WITH_TIMEOUT(f->hasFocus(), waitMs);
+    QVERIFY2(f->hasFocus(), "a press on the slider gives its field the keyboard");
     const QString before = f->text();
     retype(f, typed);
     if (leave == QLatin1String("Tab"))
@@ -965,7 +966,7 @@ void TestAltWindow::typedAfterSliderPressIsWritten()
     else if (leave == QLatin1String("click elsewhere"))
         QVERIFY(clickElsewhere(f));
     else
-        pressSliderHandle(strip->slider());
+        pressSliderHandle(strip->slider(), leave == QLatin1String("slider held") ? 1500 : 0);
     QVERIFY(rig.drain(waitMs));
     if (!writes) {
         QCOMPARE(f->text(), before);
@@ -973,19 +974,11 @@ void TestAltWindow::typedAfterSliderPressIsWritten()
         QCOMPARE(held(), -30.0f);
         return;
     }
-    if (leave != QLatin1String("slider")) {
-        QTRY_COMPARE_WITH_TIMEOUT(held(), -5.0f, waitMs);
-        QCOMPARE(f->text(), QStringLiteral("-5.0"));
-        QCOMPARE(strip->slider()->value(), -5.0f);
-        return;
-    }
-    // The press commits -5 and the handle moves there; the press then lands
-    // on the track where the handle was and pages once toward it. Field,
-    // slider and device agree on where that ends.
-    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(held() - strip->slider()->value()) < 1e-4f, waitMs);
-    QVERIFY2(held() <= -5.0f && held() >= -5.1f - 1e-4f, qPrintable(QString::number(double(held()))));
-    QCOMPARE(f->value(), held());
-    QCOMPARE(f->text(), QString::number(double(held()), 'f', 1));
+    QCOMPARE(rig.parameterWrites().size() - writesBefore, 1);
+    QCOMPARE(held(), -5.0f);
+    QCOMPARE(f->text(), QStringLiteral("-5.0"));
+    QCOMPARE(f->value(), -5.0f);
+    QCOMPARE(strip->slider()->value(), -5.0f);
 }
 
 QTEST_MAIN(TestAltWindow)

@@ -238,7 +238,6 @@ void TestBottomPanels::stripSliderPressFocusesField()
     QTRY_VERIFY(s.field(2)->hasFocus());
     QVERIFY(light.count() >= 1);
     QCOMPARE(light.first().at(0).toBool(), true);
-    QVERIFY(s.field(2)->skipFocusOut());
 
     s.sink.clear();
     s.channel()->setLevel(2, -5.0f);

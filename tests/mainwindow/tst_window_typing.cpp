@@ -4,7 +4,9 @@
 // held to it and a typed 0 is written. What is typed is written when the
 // user leaves the field, whatever gave it the keyboard: a press on its
 // slider's handle, a click on an EQ handle. The real window against the
-// simulated VT40, counted at the device.
+// simulated VT40, counted at the device. A press that ends an edit on the
+// control the commit moves does nothing more, and a read-out that lands
+// while the user types leaves the typing alone.
 #include <QAction>
 #include <QDialog>
 #include <QLoggingCategory>
@@ -16,6 +18,7 @@
 #include "Bytes.h"
 #include "EqRecords.h"
 #include "LineEdit.h"
+#include "Slider.h"
 #include "MainWindowFixture.h"
 #include "ModalDialogs.h"
 #include "SimDeviceState.h"
@@ -42,6 +45,15 @@ const float kHighPass = 120.0f;   // CH1
 const float kLowPass = 20600.0f;  // CH1, at its top: OFF
 const int kBassCode = 150;        // +3 dB, treble too
 
+// How often each (module, address) was written since write number `from`.
+QMap<QPair<int, int>, int> writesByTarget(const QList<SimulatedVT40::Request>& writes, int from)
+{
+    QMap<QPair<int, int>, int> count;
+    for (int i = from; i < writes.size(); ++i)
+        count[{writes[i].frame.module, writes[i].frame.address}] += 1;
+    return count;
+}
+
 QByteArray withFloat(QByteArray block, int at, float v)
 {
     putFloat(block, at, v);
@@ -61,6 +73,10 @@ private slots:
     void notANumberWritesNothing();
     void typedAfterSliderOrHandleIsWritten_data();
     void typedAfterSliderOrHandleIsWritten();
+    void pressEndingEditDoesNothingMore_data();
+    void pressEndingEditDoesNothingMore();
+    void readOutWhileTyping_data();
+    void readOutWhileTyping();
 
 private:
     MainWindowRig& rig() { return *m_rig; }
@@ -76,6 +92,9 @@ private:
     // keyboard elsewhere), types, and leaves by Tab or by a click elsewhere.
     // `box` is the dialog or page the controls are in.
     void typeAfterPress(QWidget* box, Kind kind, const QString& typed, bool tab, QString* before, QString* after);
+    // The field of `kind` in `box` and its slider or EQ handle; whether a
+    // press on them leaves the keyboard elsewhere.
+    void controls(QWidget* box, Kind kind, LineEditNum** field, QSlider** slider, QWidget** handle, bool* clickIn);
     // Runs `user` in the window, or in the tone dialog that `kind` opens.
     void inPlace(Kind kind, const std::function<void(QWidget*)>& user);
     // What the device and the field hold after the user's edit.
@@ -161,7 +180,7 @@ void tst_window_typing::type(LineEditNum* f, const QString& typed, bool enter, Q
     QApplication::setActiveWindow(f->window());
     QVERIFY(QTest::qWaitForWindowActive(f->window(), kWaitMs));
     QTest::mouseClick(f, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(f->hasFocus(), kWaitMs);
+    QVERIFY2(f->hasFocus(), "a click into the field gives it the keyboard");
     *before = f->text();
     QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(f, Qt::Key_Backspace);
@@ -284,9 +303,59 @@ void tst_window_typing::checkOutcome(Kind kind, bool writes, float device, const
     }
     m_changed = true;
     QVERIFY(rig().parameterWrites().size() > writesBefore);
-    QTRY_VERIFY2_WITH_TIMEOUT(std::fabs(held(kind) - device) < 1e-3f, qPrintable(QString::number(double(held(kind)))),
-                              kWaitMs);
+    // Everything written has arrived after the drain.
+    QVERIFY2(std::fabs(held(kind) - device) < 1e-3f, qPrintable(QString::number(double(held(kind)))));
     QCOMPARE(after, shown);
+}
+
+void tst_window_typing::controls(QWidget* box, Kind kind, LineEditNum** field, QSlider** slider, QWidget** handle,
+                                 bool* clickIn)
+{
+    const auto child = [&](const char* name) {
+        QWidget* w = box->findChild<QWidget*>(QLatin1String(name));
+        return w ? w : rig().find<QWidget>(QLatin1String(name));
+    };
+    *field = nullptr;
+    *slider = nullptr;
+    *handle = nullptr;
+    *clickIn = false;
+    switch (kind) {
+    case Level:
+        *slider = qobject_cast<QSlider*>(child("sliderChannelLevel1"));
+        *field = qobject_cast<LineEditNum*>(child("editChannelLevel1"));
+        break;
+    case Master:
+        *slider = qobject_cast<QSlider*>(child("sliderMainVolume"));
+        *field = qobject_cast<LineEditNum*>(child("editMainVolume"));
+        *clickIn = true;
+        break;
+    case BandGain:
+    case BandHz:
+    case BandQ:
+        *handle = child("eqHandle1");
+        *field = qobject_cast<LineEditNum*>(
+            child(kind == BandGain ? "bandGain_1" : kind == BandHz ? "bandHz_1" : "bandQ_1"));
+        *clickIn = kind != BandGain;
+        break;
+    case HighPass:
+    case LowPassOff:
+        *slider = qobject_cast<QSlider*>(child(kind == HighPass ? "passHpfFreqSlider" : "passLpfFreqSlider"));
+        *field = qobject_cast<LineEditNum*>(child(kind == HighPass ? "passHpfFreqField" : "passLpfFreqField"));
+        break;
+    case Tone:
+    case Treble: {
+        auto* group = box->findChild<WidgetSliderGroup*>(kind == Tone ? "groupBass" : "groupTreble");
+        QVERIFY(group);
+        *slider = group->slider();
+        *field = group->field();
+        break;
+    }
+    default:
+        QFAIL("no slider or handle");
+    }
+    QVERIFY(*field && (*field)->isVisible());
+    QVERIFY(*slider || *handle);
+    QVERIFY((*slider ? static_cast<QWidget*>(*slider) : *handle)->isVisible());
 }
 
 void tst_window_typing::typeAfterPress(QWidget* box, Kind kind, const QString& typed, bool tab, QString* before,
@@ -294,62 +363,23 @@ void tst_window_typing::typeAfterPress(QWidget* box, Kind kind, const QString& t
 {
     QApplication::setActiveWindow(box->window());
     QVERIFY(QTest::qWaitForWindowActive(box->window(), kWaitMs));
-    const auto child = [&](const char* name) {
-        QWidget* w = box->findChild<QWidget*>(QLatin1String(name));
-        return w ? w : rig().find<QWidget>(QLatin1String(name));
-    };
     LineEditNum* field = nullptr;
     QSlider* slider = nullptr;
     QWidget* handle = nullptr;
-    bool clickIn = false;  // the press leaves the keyboard elsewhere
-    switch (kind) {
-    case Level:
-        slider = qobject_cast<QSlider*>(child("sliderChannelLevel1"));
-        field = qobject_cast<LineEditNum*>(child("editChannelLevel1"));
-        break;
-    case Master:
-        slider = qobject_cast<QSlider*>(child("sliderMainVolume"));
-        field = qobject_cast<LineEditNum*>(child("editMainVolume"));
-        clickIn = true;
-        break;
-    case BandGain:
-    case BandHz:
-    case BandQ:
-        handle = child("eqHandle1");
-        field = qobject_cast<LineEditNum*>(
-            child(kind == BandGain ? "bandGain_1" : kind == BandHz ? "bandHz_1" : "bandQ_1"));
-        clickIn = kind != BandGain;
-        break;
-    case HighPass:
-    case LowPassOff:
-        slider = qobject_cast<QSlider*>(child(kind == HighPass ? "passHpfFreqSlider" : "passLpfFreqSlider"));
-        field = qobject_cast<LineEditNum*>(child(kind == HighPass ? "passHpfFreqField" : "passLpfFreqField"));
-        break;
-    case Tone:
-    case Treble: {
-        auto* group = box->findChild<WidgetSliderGroup*>(kind == Tone ? "groupBass" : "groupTreble");
-        QVERIFY(group);
-        slider = group->slider();
-        field = group->field();
-        break;
-    }
-    default:
-        QFAIL("no slider or handle");
-    }
-    QVERIFY(field && field->isVisible());
-    QVERIFY(slider || handle);
+    bool clickIn = false;
+    controls(box, kind, &field, &slider, &handle, &clickIn);
+    if (QTest::currentTestFailed())
+        return;
     *before = field->text();
 
-    if (slider) {
-        QVERIFY(slider->isVisible());
+    if (slider)
         pressSliderHandle(slider);
-    } else {
-        QVERIFY(handle->isVisible());
+    else
         QTest::mouseClick(handle, Qt::LeftButton);
-    }
     if (clickIn)
         QTest::mouseClick(field, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), kWaitMs);
+    // Focus changes at once on this platform: no waiting.
+    QVERIFY2(field->hasFocus(), "the press or the click gives the field the keyboard");
     // The press itself wrote nothing and moved nothing.
     QCOMPARE(field->text(), *before);
     retype(field, typed);
@@ -358,7 +388,7 @@ void tst_window_typing::typeAfterPress(QWidget* box, Kind kind, const QString& t
         QTest::keyClick(field, Qt::Key_Tab);
     else
         QVERIFY(clickElsewhere(field));
-    QTRY_VERIFY_WITH_TIMEOUT(!field->hasFocus(), kWaitMs);
+    QVERIFY2(!field->hasFocus(), "Tab or a click elsewhere takes the keyboard from the field");
     *after = field->text();
 }
 
@@ -422,6 +452,174 @@ void tst_window_typing::typedAfterSliderOrHandleIsWritten()
     if (QTest::currentTestFailed())
         return;
     checkOutcome(Kind(kind), writes, device, shown, start, writesBefore, before, after);
+}
+
+void tst_window_typing::pressEndingEditDoesNothingMore_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<QPoint>("drag");  // moved while held
+
+    struct Row {
+        Kind kind;
+        const char* label;
+        const char* typed;  // far from where the handle is drawn
+        const char* shown;
+    };
+    const Row rows[] = {
+        {Level, "channel strip", "-5", "-5.0"},
+        {Master, "master volume", "0", "0.0dB"},
+        {HighPass, "crossover high-pass", "5000", "5000.0Hz"},
+        {Tone, "bass boost dialog", "-10", "-10dB"},
+        {Treble, "tone editor, treble", "-10", "-10dB"},
+        {BandHz, "EQ frequency, its handle", "100", "100.0"},
+    };
+    for (const Row& r : rows) {
+        QTest::addRow("%s, click", r.label) << int(r.kind) << r.typed << r.shown << 0 << QPoint();
+        QTest::addRow("%s, held", r.label) << int(r.kind) << r.typed << r.shown << 1500 << QPoint();
+        QTest::addRow("%s, held and dragged", r.label) << int(r.kind) << r.typed << r.shown << 300 << QPoint(40, -30);
+    }
+}
+
+// The user types a value far from where the handle is drawn, then presses
+// the slider (or the EQ handle) there: the press commits the typed value,
+// written once and exactly, and does nothing more: no paging toward the old
+// place, no drag, no second write.
+void tst_window_typing::pressEndingEditDoesNothingMore()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, holdMs);
+    QFETCH(QPoint, drag);
+
+    prepare(0);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(rig().drain(kWaitMs));
+    const int writesBefore = rig().parameterWrites().size();
+    const float value = typed.toFloat();
+
+    QString after;
+    float fieldValue = 0;
+    float sliderValue = value;
+    inPlace(Kind(kind), [&](QWidget* box) {
+        QApplication::setActiveWindow(box->window());
+        QVERIFY(QTest::qWaitForWindowActive(box->window(), kWaitMs));
+        LineEditNum* field = nullptr;
+        QSlider* slider = nullptr;
+        QWidget* handle = nullptr;
+        bool clickIn = false;
+        controls(box, Kind(kind), &field, &slider, &handle, &clickIn);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY2(field->hasFocus(), "a click into the field gives it the keyboard");
+        retype(field, typed);
+
+        QWidget* pressed = slider ? static_cast<QWidget*>(slider) : handle;
+        const QPoint at = slider ? sliderHandleCenter(slider) : handle->rect().center();
+        const QPoint global = pressed->mapToGlobal(at);
+        QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, at);
+        if (holdMs > 0)
+            QTest::qWait(holdMs);
+        if (!drag.isNull()) {
+            for (int i = 1; i <= 4; ++i)
+                sendMouse(pressed, QEvent::MouseMove, global + drag * i / 4, Qt::NoButton, Qt::LeftButton);
+        }
+        QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFromGlobal(global + drag));
+        after = field->text();
+        fieldValue = field->value();
+        if (auto* bound = qobject_cast<Slider*>(slider))
+            sliderValue = bound->value();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(rig().drain(kWaitMs));
+    m_changed = true;
+    // One write of the value (a tone goes to every source's block).
+    const QMap<QPair<int, int>, int> writes = writesByTarget(rig().parameterWrites(), writesBefore);
+    QVERIFY(!writes.isEmpty());
+    for (int n : writes)
+        QCOMPARE(n, 1);
+    QCOMPARE(held(Kind(kind)), value);
+    QCOMPARE(fieldValue, value);
+    QCOMPARE(sliderValue, value);
+    QCOMPARE(after, shown);
+}
+
+void tst_window_typing::readOutWhileTyping_data()
+{
+    QTest::addColumn<QString>("first");  // typed before the read-out lands
+    QTest::addColumn<QString>("rest");   // typed after it
+    QTest::addColumn<bool>("enter");     // false: Tab
+    QTest::addColumn<bool>("writes");
+    QTest::addColumn<float>("device");   // what the device then holds
+    QTest::addColumn<QString>("shown");  // and the field shows
+
+    for (bool enter : {true, false}) {
+        const char* how = enter ? "Enter" : "Tab";
+        QTest::addRow("read-out before the first key, %s", how) << "" << "-3" << enter << true << -3.0f << "-3.0";
+        QTest::addRow("read-out after the first key, %s", how) << "-" << "3" << enter << true << -3.0f << "-3.0";
+        QTest::addRow("garbled across a read-out, %s", how) << "ab" << "c" << enter << false << -12.5f << "-12.5";
+    }
+}
+
+// The user presses CH1's slider and types while a read-out brings the
+// device's new level: what the user types and confirms is written exactly;
+// garbled text puts back the level the device now holds.
+void tst_window_typing::readOutWhileTyping()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, rest);
+    QFETCH(bool, enter);
+    QFETCH(bool, writes);
+    QFETCH(float, device);
+    QFETCH(QString, shown);
+
+    prepare(0);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(rig().drain(kWaitMs));
+    const int writesBefore = rig().parameterWrites().size();
+    QWidget* box = rig().window().page(1);
+    QApplication::setActiveWindow(box->window());
+    QVERIFY(QTest::qWaitForWindowActive(box->window(), kWaitMs));
+    LineEditNum* field = nullptr;
+    QSlider* slider = nullptr;
+    QWidget* handle = nullptr;
+    bool clickIn = false;
+    controls(box, Level, &field, &slider, &handle, &clickIn);
+    if (QTest::currentTestFailed())
+        return;
+
+    pressSliderHandle(slider);
+    QVERIFY2(field->hasFocus(), "a press on the slider gives its field the keyboard");
+    QCOMPARE(field->selectedText(), field->text());
+    QTest::keyClicks(field, first);
+
+    // Meanwhile the device's level changes and the window reads it out.
+    m_changed = true;
+    QVERIFY(rig().device().setBlock(1, withFloat(rig().device().block(1), kChLevel, -12.5f)));
+    QVERIFY(rig().readAll(kWaitMs));
+    QVERIFY2(field->hasFocus(), "the read-out leaves the keyboard where it was");
+    if (first.isEmpty()) {
+        QCOMPARE(field->text(), QStringLiteral("-12.5"));
+        QCOMPARE(field->selectedText(), field->text());
+    } else {
+        QCOMPARE(field->text(), first);
+    }
+    QCOMPARE(field->value(), -12.5f);
+
+    QTest::keyClicks(field, rest);
+    QCOMPARE(field->text(), first + rest);
+    QTest::keyClick(field, enter ? Qt::Key_Return : Qt::Key_Tab);
+    QVERIFY(rig().drain(kWaitMs));
+    QCOMPARE(rig().parameterWrites().size() - writesBefore, writes ? 1 : 0);
+    QCOMPARE(held(Level), device);
+    QCOMPARE(field->text(), shown);
 }
 
 QTEST_MAIN(tst_window_typing)

@@ -40,8 +40,8 @@ inline void dragBy(QWidget* button, int dx, int dy, int steps = 1)
     sendMouse(button, QEvent::MouseButtonRelease, start + QPoint(dx, dy), Qt::LeftButton, Qt::NoButton);
 }
 
-// Presses a slider on its handle and lets go without moving it.
-inline void pressSliderHandle(QSlider* slider)
+// Where a slider draws its handle now.
+inline QPoint sliderHandleCenter(QSlider* slider)
 {
     QStyleOptionSlider option;
     option.initFrom(slider);
@@ -53,8 +53,18 @@ inline void pressSliderHandle(QSlider* slider)
     option.upsideDown = slider->invertedAppearance() != (slider->orientation() == Qt::Vertical);
     option.subControls = QStyle::SC_SliderHandle;
     const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-    const QPoint at = handle.isValid() ? handle.center() : slider->rect().center();
+    return handle.isValid() ? handle.center() : slider->rect().center();
+}
+
+// Presses a slider where its handle is drawn, holds the button `holdMs`
+// (a slider pages on while a press on its track is held) and lets go
+// without moving.
+inline void pressSliderHandle(QSlider* slider, int holdMs = 0)
+{
+    const QPoint at = sliderHandleCenter(slider);
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, at);
+    if (holdMs > 0)
+        QTest::qWait(holdMs);
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at);
 }
 

@@ -11,10 +11,12 @@
 #include <cmath>
 #include <limits>
 
+#include "EditEndingPress.h"
 #include "LineEdit.h"
 #include "RecordSink.h"
 #include "Slider.h"
 #include "UIGlobalConfig.h"
+#include "UserInput.h"
 #include "WidgetSliderGroup.h"
 
 Q_DECLARE_METATYPE(ControlConfig)
@@ -118,9 +120,13 @@ private slots:
     void fieldCommit_data();
     void fieldCommit();
     void fieldStepsAndLimits();
-    void fieldSkipFocusOut();
+    void fieldFocusPassingThrough();
     void fieldPressOutside_data();
     void fieldPressOutside();
+    void fieldPressEndingEdit_data();
+    void fieldPressEndingEdit();
+    void fieldDeviceValueWhileTyping_data();
+    void fieldDeviceValueWhileTyping();
     void fieldFocusAndArrowKeys();
     void fieldWheelReachesParent();
     void fieldStoresWithoutReshowing();
@@ -690,7 +696,9 @@ void TestWidgetsValues::fieldStepsAndLimits()
     QCOMPARE(field.value(), -11.f);
 }
 
-void TestWidgetsValues::fieldSkipFocusOut()
+// Focus that passes through a field commits nothing; what was typed is
+// committed on leaving, and on Enter.
+void TestWidgetsValues::fieldFocusPassingThrough()
 {
     QWidget window;
     auto* field = new LineEditNum(&window);
@@ -704,29 +712,24 @@ void TestWidgetsValues::fieldSkipFocusOut()
     other->setFocus();
     QSignalSpy values(field, &LineEdit::evt_valueChanged);
     QSignalSpy activate(field, &LineEditNum::evt_itemActivate);
-    // Focus given by a slider press and taken away untyped: nothing.
-    field->setSkipFocusOut(true);
-    field->setFocus();
+    // Focus given (as a slider press gives it) and taken away untyped: nothing.
+    field->setFocus(Qt::OtherFocusReason);
     other->setFocus();
     QVERIFY(values.isEmpty());
-    QVERIFY(!field->skipFocusOut());
     QCOMPARE(activate.count(), 2);
     QCOMPARE(activate.at(0).at(0).toBool(), true);
     QCOMPARE(activate.at(1).at(0).toBool(), false);
     QCOMPARE(field->value(), -20.f);
 
     // Typed after such a focus-in: leaving the field commits the text.
-    field->setSkipFocusOut(true);
-    field->setFocus();
+    field->setFocus(Qt::OtherFocusReason);
     field->setText(QStringLiteral("-5"));
     other->setFocus();
     QCOMPARE(floats(values), QList<float>{-5.f});
-    QVERIFY(!field->skipFocusOut());
     QCOMPARE(field->text(), QStringLiteral("-5.0dB"));
 
     // Enter commits as well.
-    field->setSkipFocusOut(true);
-    field->setFocus();
+    field->setFocus(Qt::OtherFocusReason);
     field->setText(QStringLiteral("-7"));
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(floats(values), (QList<float>{-5.f, -7.f}));
@@ -791,6 +794,141 @@ void TestWidgetsValues::fieldPressOutside()
     QCOMPARE(floats(values), sent);
     QCOMPARE(field->text(), shown);
     QCOMPARE(field->hasFocus(), focused);
+}
+
+// A press that ends an edit by committing the typed text is spent on that
+// when the commit has moved the control it lands on: the slider neither
+// pages nor announces anything more, however long the press is held. A press
+// on a control the commit left alone acts as usual, and so does the next
+// press on the moved one.
+void TestWidgetsValues::fieldPressEndingEdit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("target");  // "own", "own, no focus" (the press reaches it unfocused), "other"
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<QList<float>>("own");    // what the edited group announces
+    QTest::addColumn<float>("ownSlider");     // and where its slider ends
+    QTest::addColumn<QList<float>>("other");  // what the other group announces
+
+    const QList<float> none;
+    for (int hold : {0, 900}) {
+        const char* how = hold ? "held" : "click";
+        for (const char* target : {"own", "own, no focus"}) {
+            QTest::addRow("typed far, %s slider, %s", target, how)
+                << "-40" << target << hold << QList<float>{-40.f} << -40.f << none;
+            QTest::addRow("typed value held, %s slider, %s", target, how)
+                << "-10" << target << hold << none << -10.f << none;
+        }
+        QTest::addRow("typed far, other slider, %s", how)
+            << "-40" << "other" << hold << QList<float>{-40.f} << -40.f << none;
+    }
+}
+
+void TestWidgetsValues::fieldPressEndingEdit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, target);
+    QFETCH(int, holdMs);
+    QFETCH(QList<float>, own);
+    QFETCH(float, ownSlider);
+    QFETCH(QList<float>, other);
+
+    QWidget window;
+    window.resize(160, 120);
+    auto* edited = new WidgetSliderGroup(&window);
+    WidgetSliderGroup::initSliderGroup(edited, QStringLiteral("A"), 0, 0, 140, 45, QString(), QString(),
+                                       descriptor(-60, 0, -10, 0.1f), QString());
+    auto* neighbour = new WidgetSliderGroup(&window);
+    WidgetSliderGroup::initSliderGroup(neighbour, QStringLiteral("B"), 0, 60, 140, 45, QString(), QString(),
+                                       descriptor(-60, 0, -10, 0.1f), QString());
+    if (target == QLatin1String("own, no focus"))
+        edited->slider()->setFocusPolicy(Qt::NoFocus);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QSignalSpy ownSpy(edited, &WidgetSliderGroup::evt_valueChanged);
+    QSignalSpy otherSpy(neighbour, &WidgetSliderGroup::evt_valueChanged);
+    QTest::mouseClick(edited->field(), Qt::LeftButton);
+    QVERIFY(edited->field()->hasFocus());
+    retype(edited->field(), typed);
+    QSlider* pressed = target == QLatin1String("other") ? neighbour->slider() : edited->slider();
+    pressSliderHandle(pressed, holdMs);
+    QCOMPARE(floats(ownSpy), own);
+    QCOMPARE(floats(otherSpy), other);
+    QCOMPARE(edited->slider()->value(), ownSlider);
+    QCOMPARE(edited->field()->value(), ownSlider);
+    QCOMPARE(edited->field()->text(), QString::number(double(ownSlider), 'f', 1) + QStringLiteral("dB"));
+    // Nothing is left waiting for a press.
+    QTRY_VERIFY(!EditEndingPress::busy());
+
+    // The next press on the edited slider's track pages as usual.
+    ownSpy.clear();
+    QTest::mouseClick(edited->slider(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(edited->slider()->width() - 2, edited->slider()->height() / 2));
+    QCOMPARE(ownSpy.count(), 1);
+    QVERIFY(ownSpy.at(0).at(0).toFloat() > ownSlider);
+}
+
+// A value from outside (the device, a read-out) that reaches a field while
+// the user types leaves the text alone and becomes the value the field holds;
+// a field with the keyboard but nothing typed shows it selected, so the first
+// key replaces it.
+void TestWidgetsValues::fieldDeviceValueWhileTyping_data()
+{
+    QTest::addColumn<QString>("first");    // typed before the device value
+    QTest::addColumn<QString>("rest");     // typed after it
+    QTest::addColumn<bool>("enter");       // false: the field is left by focus
+    QTest::addColumn<QList<float>>("sent");
+    QTest::addColumn<QString>("shown");
+
+    for (bool enter : {true, false}) {
+        const char* how = enter ? "Enter" : "focus lost";
+        QTest::addRow("before the first key, %s", how) << "" << "-3" << enter << QList<float>{-3.f} << "-3.0dB";
+        QTest::addRow("after the first key, %s", how) << "-" << "3" << enter << QList<float>{-3.f} << "-3.0dB";
+        QTest::addRow("garbled across it, %s", how) << "ab" << "c" << enter << QList<float>{} << "-12.5dB";
+        QTest::addRow("the device's value typed, %s", how)
+            << "-1" << "2.5" << enter << (enter ? QList<float>{-12.5f} : QList<float>{}) << "-12.5dB";
+    }
+}
+
+void TestWidgetsValues::fieldDeviceValueWhileTyping()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, rest);
+    QFETCH(bool, enter);
+    QFETCH(QList<float>, sent);
+    QFETCH(QString, shown);
+
+    QWidget window;
+    auto* field = new LineEditNum(&window);
+    LineEditNum::initLineEditNum(field, 0, 0, 80, 20, QString(), descriptor(-60, 0, -20, 0.1f));
+    auto* other = new QLineEdit(&window);
+    other->move(0, 30);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    field->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(field->selectedText(), field->text());
+    QSignalSpy values(field, &LineEdit::evt_valueChanged);
+    QTest::keyClicks(field, first);
+    field->on_updateUi(-12.5f);
+    if (first.isEmpty()) {
+        QCOMPARE(field->text(), QStringLiteral("-12.5dB"));
+        QCOMPARE(field->selectedText(), field->text());
+    } else {
+        QCOMPARE(field->text(), first);
+    }
+    QCOMPARE(field->value(), -12.5f);
+    QTest::keyClicks(field, rest);
+    QCOMPARE(field->text(), first + rest);
+    if (enter)
+        QTest::keyClick(field, Qt::Key_Return);
+    else
+        other->setFocus();
+    QCOMPARE(floats(values), sent);
+    QCOMPARE(field->text(), shown);
 }
 
 void TestWidgetsValues::fieldFocusAndArrowKeys()
@@ -978,7 +1116,6 @@ void TestWidgetsValues::groupPressSliderThenKey()
     QTest::mouseClick(group->slider(), Qt::LeftButton, Qt::NoModifier, QPoint(78, 10));
     // The keyboard now belongs to the field, which lights the group.
     QCOMPARE(QApplication::focusWidget(), group->field());
-    QVERIFY(group->field()->skipFocusOut());
     QVERIFY(!light.isEmpty());
     QCOMPARE(light.last().at(0).toBool(), true);
     const float before = group->field()->value();
@@ -987,7 +1124,7 @@ void TestWidgetsValues::groupPressSliderThenKey()
     QCOMPARE(floats(spy), QList<float>{before + 0.5f});
     QCOMPARE(group->slider()->value(), before + 0.5f);
 
-    // Leaving commits nothing (the press armed the skip) and ends the light.
+    // Leaving untyped commits nothing and ends the light.
     spy.clear();
     other->setFocus();
     QVERIFY(spy.isEmpty());
@@ -996,7 +1133,6 @@ void TestWidgetsValues::groupPressSliderThenKey()
     // A panel's own button starts the same edit.
     group->on_itemEQButtonActivate();
     QCOMPARE(QApplication::focusWidget(), group->field());
-    QVERIFY(group->field()->skipFocusOut());
 }
 
 void TestWidgetsValues::groupWriteRecord_data()
