@@ -32,7 +32,8 @@ namespace {
 using namespace SimLayout;
 
 // The kinds of field, each with the device value it edits.
-enum Kind { Level, Master, DelayMs, DelayCm, BandHz, BandGain, BandQ, HighPass, LowPassOff, Tone, Treble };
+enum Kind { Level, Master, DelayMs, DelayCm, BandHz, BandGain, BandQ, HighPass, LowPassOff, Tone, Treble,
+            BandGainSlider };
 
 // Device values every row starts from.
 const float kLevel = -30.0f;      // CH1
@@ -159,6 +160,7 @@ float tst_window_typing::held(Kind kind)
     case BandHz:
         return rig().blockFloat(1, kChBands);
     case BandGain:
+    case BandGainSlider:
         return peqGainFromCode(rig().blockByte(1, kChBands + 4));
     case BandQ:
         return peqQFromCode(rig().blockByte(1, kChBands + 5));
@@ -337,6 +339,10 @@ void tst_window_typing::controls(QWidget* box, Kind kind, LineEditNum** field, Q
             child(kind == BandGain ? "bandGain_1" : kind == BandHz ? "bandHz_1" : "bandQ_1"));
         *clickIn = kind != BandGain;
         break;
+    case BandGainSlider:
+        *slider = qobject_cast<QSlider*>(child("bandSlider_1"));
+        *field = qobject_cast<LineEditNum*>(child("bandGain_1"));
+        break;
     case HighPass:
     case LowPassOff:
         *slider = qobject_cast<QSlider*>(child(kind == HighPass ? "passHpfFreqSlider" : "passLpfFreqSlider"));
@@ -475,6 +481,7 @@ void tst_window_typing::pressEndingEditDoesNothingMore_data()
         {Tone, "bass boost dialog", "-10", "-10dB"},
         {Treble, "tone editor, treble", "-10", "-10dB"},
         {BandHz, "EQ frequency, its handle", "100", "100.0"},
+        {BandGainSlider, "EQ gain, its slider", "10", "10.0"},
     };
     for (const Row& r : rows) {
         QTest::addRow("%s, click", r.label) << int(r.kind) << r.typed << r.shown << 0 << QPoint();
