@@ -391,6 +391,9 @@ void WidgetTitle_2::on_action_11()
 void WidgetTitle_2::on_action_11Get()
 {
     qDebug() << "on_action_11Get";
+    // The user asks for the device's threshold: what was typed gives way to it.
+    if (m_noiseField)
+        m_noiseField->dropTyped();
     sendData(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
 }
 

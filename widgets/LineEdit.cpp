@@ -108,6 +108,16 @@ void LineEditNum::takeValue(float v)
         selectAll();
 }
 
+void LineEditNum::dropTyped()
+{
+    if (!isEdited())
+        return;
+    float v = m_value;
+    showValue(v);
+    if (hasFocus())
+        selectAll();
+}
+
 void LineEditNum::setDisplayValue(float displayValue)
 {
     const float v = (displayValue - m_offset) / m_scale;

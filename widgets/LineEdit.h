@@ -61,6 +61,8 @@ public:
     // the field holds; otherwise it is shown, and selected while the field
     // has the keyboard, so that the first key replaces it.
     void takeValue(float v);
+    // Drops what was typed: the field shows the value it holds again.
+    void dropTyped();
     // Shows a limit the value has crossed and reports it.
     void moveToLimit(float limit);
     // The text showValue would show for v (v already clamped).

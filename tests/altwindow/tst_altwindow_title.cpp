@@ -285,9 +285,13 @@ void TestAltTitle::noiseThreshold()
         QVERIFY(field);
         QCOMPARE(field->geometry(), QRect(32, 70, 101, 26));
         QCOMPARE(field->value(), -60.0f);
+        // Typed, then Get: the device's answer replaces what was typed.
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("-12"));
         clickIn(d, "buttonGet");
         title->on_action_11SetUIValue(-35.27f);  // the device's answer while open
         QCOMPARE(field->value(), -35.27f);
+        QCOMPARE(field->text(), QStringLiteral("-35.3"));
         clickIn(d, "buttonSet");
     }, 5000);
     action(title, "actionNoise")->trigger();
