@@ -13,6 +13,7 @@
 
 #include "Dialog.h"
 #include "DialogUpgrade.h"
+#include "HoverRelease.h"
 #include "QtTranslation.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
@@ -86,6 +87,9 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent) : Widget(parent)
     m_optionsMenu->setStyleSheet(stylePushButtonMenu);
     m_languageMenu->setStyleSheet(stylePushButtonMenu);
     m_options->setMenu(m_optionsMenu);
+    // The menu takes the pointer's moves while open: the button learns from
+    // it that the pointer left.
+    HoverRelease::afterMenu(m_options);
     m_actionLanguage->setMenu(m_languageMenu);
 
     connect(m_actionLanguage, &QAction::triggered, this, &WidgetTitle_2::on_action_1);
