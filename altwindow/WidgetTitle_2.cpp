@@ -14,7 +14,7 @@
 #include "Dialog.h"
 #include "DialogUpgrade.h"
 #include "HoverRelease.h"
-#include "QtTranslation.h"
+#include "LanguageSwitch.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
 
@@ -338,18 +338,13 @@ void WidgetTitle_2::on_action_5()
 void WidgetTitle_2::on_action_6()
 {
     qDebug() << "English";
-    if (translator.load(QString::fromLatin1(ENGLISH_TRANSLATION_FILE)))
-        QCoreApplication::installTranslator(&translator);
-    QtTranslation::follow(LANGUAGE_ENGLISH);
-    emit evt_languageChanged(LANGUAGE_ENGLISH);
+    emit evt_languageChanged(switchLanguage(translator, LANGUAGE_ENGLISH));
 }
 
 void WidgetTitle_2::on_action_7()
 {
     qDebug() << "中文";
-    QCoreApplication::removeTranslator(&translator);
-    QtTranslation::follow(LANGUAGE_CHINESE);
-    emit evt_languageChanged(LANGUAGE_CHINESE);
+    emit evt_languageChanged(switchLanguage(translator, LANGUAGE_CHINESE));
 }
 
 // ---------------------------------------------------------------- noise gate threshold
