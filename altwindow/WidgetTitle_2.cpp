@@ -13,7 +13,8 @@
 
 #include "Dialog.h"
 #include "DialogUpgrade.h"
-#include "QtTranslation.h"
+#include "HoverRelease.h"
+#include "LanguageSwitch.h"
 #include "StyleSheets.h"
 #include "UIGlobalConfig.h"
 
@@ -86,6 +87,9 @@ WidgetTitle_2::WidgetTitle_2(QWidget* parent) : Widget(parent)
     m_optionsMenu->setStyleSheet(stylePushButtonMenu);
     m_languageMenu->setStyleSheet(stylePushButtonMenu);
     m_options->setMenu(m_optionsMenu);
+    // The menu takes the pointer's moves while open: the button learns from
+    // it that the pointer left.
+    HoverRelease::afterMenu(m_options);
     m_actionLanguage->setMenu(m_languageMenu);
 
     connect(m_actionLanguage, &QAction::triggered, this, &WidgetTitle_2::on_action_1);
@@ -334,18 +338,13 @@ void WidgetTitle_2::on_action_5()
 void WidgetTitle_2::on_action_6()
 {
     qDebug() << "English";
-    if (translator.load(QString::fromLatin1(ENGLISH_TRANSLATION_FILE)))
-        QCoreApplication::installTranslator(&translator);
-    QtTranslation::follow(LANGUAGE_ENGLISH);
-    emit evt_languageChanged(LANGUAGE_ENGLISH);
+    emit evt_languageChanged(switchLanguage(translator, LANGUAGE_ENGLISH));
 }
 
 void WidgetTitle_2::on_action_7()
 {
     qDebug() << "中文";
-    QCoreApplication::removeTranslator(&translator);
-    QtTranslation::follow(LANGUAGE_CHINESE);
-    emit evt_languageChanged(LANGUAGE_CHINESE);
+    emit evt_languageChanged(switchLanguage(translator, LANGUAGE_CHINESE));
 }
 
 // ---------------------------------------------------------------- noise gate threshold

@@ -57,12 +57,14 @@ constexpr Rule zero(int from, int to, int field)
     return {field, from, Rule::Zero, 0, 0, nullptr, 0, 0, to - from};
 }
 
-// The image's first bytes: `compared` of them are looked at, all are written.
-constexpr std::uint8_t MARKER_BYTES[MODE_FILE_MAGIC_SIZE] = {'U', 'V', 'T', '4', '0'};
+// The image's first bytes, MODE_FILE_MAGIC without its terminating zero:
+// `compared` of them are looked at, all are written.
+static_assert(sizeof(MODE_FILE_MAGIC) == MODE_FILE_MAGIC_SIZE + 1, "the marker is MODE_FILE_MAGIC_SIZE bytes");
 
-constexpr Rule marker(int compared)
+Rule marker(int compared)
 {
-    return {MODE_FIELD_MARKER, 0, Rule::Marker, 0, 0, MARKER_BYTES, compared, 0, MODE_FILE_MAGIC_SIZE};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(MODE_FILE_MAGIC);
+    return {MODE_FIELD_MARKER, 0, Rule::Marker, 0, 0, bytes, compared, 0, MODE_FILE_MAGIC_SIZE};
 }
 
 constexpr std::uint8_t SWITCH_VALUES[] = {0, 1};

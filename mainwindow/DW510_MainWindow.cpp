@@ -12,11 +12,11 @@
 #include <cstring>
 
 #include "DeviceBlocks.h"
-#include "Dialog.h"
 #include "DialogLogger.h"
 #include "DialogRouteSetting.h"
 #include "FileRefusalText.h"
 #include "HidDeviceInterfaces.h"
+#include "HoverRelease.h"
 #include "Label.h"
 #include "ModeImage.h"
 #include "ModeImageCheck.h"
@@ -169,7 +169,7 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
     m_progressCancel = new PushButtonSystem(this);
     m_progressCancel->setObjectName(QStringLiteral("pushButtonProgressCancel"));
     m_progressDialog->setCancelButton(m_progressCancel);
-    Dialog::releaseHoverOnHide(m_progressDialog);
+    HoverRelease::onHide(m_progressDialog);
     m_progressCancel->setEnabled(false);
     // A failure stays at 100 % with its text until the user closes it.
     m_progressDialog->setAutoReset(false);

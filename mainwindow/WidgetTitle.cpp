@@ -13,6 +13,7 @@
 
 #include "Combobox.h"
 #include "DialogRouteSetting.h"
+#include "HoverRelease.h"
 #include "Label.h"
 #include "PushButton.h"
 #include "PushButtonSwitch.h"
@@ -218,6 +219,10 @@ void WidgetTitle::buildMenus()
     m_menuLanguage->setStyleSheet(stylePushButtonMenu);
     m_buttonOptions->setMenu(m_menuOptions);
     m_actionLanguage->setMenu(m_menuLanguage);
+    // The menus take the pointer's moves while open: the buttons learn from
+    // them that the pointer left.
+    HoverRelease::afterMenu(m_buttonScenes);
+    HoverRelease::afterMenu(m_buttonOptions);
 
     connect(m_actionLanguage, &QAction::triggered, this, &WidgetTitle::on_action_1);
     connect(m_actionFactoryReset, &QAction::triggered, this, &WidgetTitle::on_action_2);

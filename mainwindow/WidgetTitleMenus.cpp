@@ -2,7 +2,6 @@
 #include "WidgetTitle.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QDeadlineTimer>
@@ -15,7 +14,7 @@
 #include "DialogNoise.h"
 #include "DialogUpgrade.h"
 #include "FileDialogs.h"
-#include "QtTranslation.h"
+#include "LanguageSwitch.h"
 
 // ---------------------------------------------------------------- language
 
@@ -27,25 +26,13 @@ void WidgetTitle::on_action_1()
 void WidgetTitle::on_action_6()
 {
     qDebug() << "English";
-    QCoreApplication::removeTranslator(&appTranslator);
-    if (!appTranslator.load(QLatin1String(ENGLISH_TRANSLATION_FILE))) {
-        // Nothing to show in English: the window stays Chinese and says so.
-        qDebug() << "English translation" << ENGLISH_TRANSLATION_FILE << "could not be loaded; staying in Chinese";
-        QtTranslation::follow(LANGUAGE_CHINESE);
-        emit evt_languageChanged(LANGUAGE_CHINESE);
-        return;
-    }
-    QCoreApplication::installTranslator(&appTranslator);
-    QtTranslation::follow(LANGUAGE_ENGLISH);
-    emit evt_languageChanged(LANGUAGE_ENGLISH);
+    emit evt_languageChanged(switchLanguage(appTranslator, LANGUAGE_ENGLISH));
 }
 
 void WidgetTitle::on_action_7()
 {
     qDebug() << "中文";
-    QCoreApplication::removeTranslator(&appTranslator);
-    QtTranslation::follow(LANGUAGE_CHINESE);
-    emit evt_languageChanged(LANGUAGE_CHINESE);
+    emit evt_languageChanged(switchLanguage(appTranslator, LANGUAGE_CHINESE));
 }
 
 // ---------------------------------------------------------------- device

@@ -1,58 +1,14 @@
 #include "Dialog.h"
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QHoverEvent>
 #include <QPointer>
 
+#include "HoverRelease.h"
 #include "StyleSheets.h"
-
-namespace {
-
-// Tells the widgets of a hidden window that the pointer left them, as the
-// window system would have had the window stayed.
-void releaseHover(QWidget* window)
-{
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    widgets.prepend(window);
-    for (QWidget* w : widgets) {
-        if (!w->testAttribute(Qt::WA_UnderMouse))
-            continue;
-        w->setAttribute(Qt::WA_UnderMouse, false);
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(w, &leave);
-        if (w->testAttribute(Qt::WA_Hover)) {
-            QHoverEvent hoverLeave(QEvent::HoverLeave, QPointF(-1, -1), w->mapFromGlobal(QCursor::pos()));
-            QCoreApplication::sendEvent(w, &hoverLeave);
-        }
-        w->update();
-    }
-}
-
-}  // namespace
-
-DialogHoverRelease::DialogHoverRelease(QWidget* window) : QObject(window)
-{
-    window->installEventFilter(this);
-}
-
-bool DialogHoverRelease::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Hide && watched == parent())
-        releaseHover(static_cast<QWidget*>(watched));
-    return false;
-}
-
-void Dialog::releaseHoverOnHide(QWidget* window)
-{
-    if (window)
-        new DialogHoverRelease(window);
-}
 
 void Dialog::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    releaseHover(this);
+    HoverRelease::release(this);
 }
 
 void Dialog::frame(QDialog* dialog, int w, int h, const QString& style, bool frameless)

@@ -14,12 +14,6 @@ class Dialog : public QDialog {
 public:
     explicit Dialog(QWidget* parent = nullptr) : QDialog(parent, Qt::WindowFlags()) {}
 
-    // A window hidden under the pointer gets no leave event: the button the
-    // pointer was on would keep its hover look when the window comes back.
-    // From this call on, whenever `window` is hidden, its widgets are told
-    // that the pointer left them. Every Dialog does so for itself.
-    static void releaseHoverOnHide(QWidget* window);
-
     // Resizes and styles a dialog, frameless when asked (the window system
     // places it).
     static void frame(QDialog* dialog, int w, int h, const QString& style, bool frameless);
@@ -33,17 +27,10 @@ public:
     static TitleStrip addTitleStrip(QDialog* dialog, const QString& title);
 
 protected:
+    // Hidden, it tells its widgets the pointer left them (HoverRelease): the
+    // window system would not, and a button would show its hover look when
+    // the dialog comes back.
     void hideEvent(QHideEvent* event) override;
-};
-
-// Watches a window for Dialog::releaseHoverOnHide; a child of the window.
-class DialogHoverRelease : public QObject {
-    Q_OBJECT
-public:
-    explicit DialogHoverRelease(QWidget* window);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Frameless dialog with a 37-pixel title strip and a small close button.
