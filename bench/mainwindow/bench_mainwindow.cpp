@@ -23,6 +23,7 @@
 #include "DeviceRecords.h"
 #include "GlobalConstants.h"
 #include "HidBackendChoice.h"
+#include "LanguageSwitch.h"
 #include "SimulatedHidBackend.h"
 #include "SimulatedVT40.h"
 #include "Startup.h"
@@ -186,20 +187,18 @@ void BM_LanguageSwitch(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         if (english) {
-            if (!appTranslator.load(QString::fromLatin1(ENGLISH_TRANSLATION_FILE))) {
+            if (switchLanguage(appTranslator, LANGUAGE_ENGLISH) != LANGUAGE_ENGLISH) {
                 state.SkipWithError("no translation");
                 break;
             }
-            QCoreApplication::installTranslator(&appTranslator);
             window.on_languageChanged(LANGUAGE_ENGLISH);
         } else {
-            QCoreApplication::removeTranslator(&appTranslator);
-            window.on_languageChanged(LANGUAGE_CHINESE);
+            window.on_languageChanged(switchLanguage(appTranslator, LANGUAGE_CHINESE));
         }
         QCoreApplication::processEvents();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     }
-    QCoreApplication::removeTranslator(&appTranslator);
+    switchLanguage(appTranslator, LANGUAGE_CHINESE);
 }
 BENCHMARK(BM_LanguageSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -93,9 +93,15 @@ private:
     // keyboard elsewhere), types, and leaves by Tab or by a click elsewhere.
     // `box` is the dialog or page the controls are in.
     void typeAfterPress(QWidget* box, Kind kind, const QString& typed, bool tab, QString* before, QString* after);
-    // The field of `kind` in `box` and its slider or EQ handle; whether a
-    // press on them leaves the keyboard elsewhere.
-    void controls(QWidget* box, Kind kind, LineEditNum** field, QSlider** slider, QWidget** handle, bool* clickIn);
+    // The field of `kind` in `box` and its slider or EQ handle, with the
+    // window they are in made active.
+    struct Controls {
+        LineEditNum* field = nullptr;
+        QSlider* slider = nullptr;
+        QWidget* handle = nullptr;
+        bool clickIn = false;  // a press on the slider or handle leaves the keyboard elsewhere
+    };
+    void controls(QWidget* box, Kind kind, Controls* c);
     // Runs `user` in the window, or in the tone dialog that `kind` opens.
     void inPlace(Kind kind, const std::function<void(QWidget*)>& user);
     // What the device and the field hold after the user's edit.
@@ -310,79 +316,73 @@ void tst_window_typing::checkOutcome(Kind kind, bool writes, float device, const
     QCOMPARE(after, shown);
 }
 
-void tst_window_typing::controls(QWidget* box, Kind kind, LineEditNum** field, QSlider** slider, QWidget** handle,
-                                 bool* clickIn)
+void tst_window_typing::controls(QWidget* box, Kind kind, Controls* c)
 {
+    QApplication::setActiveWindow(box->window());
+    QVERIFY(QTest::qWaitForWindowActive(box->window(), kWaitMs));
     const auto child = [&](const char* name) {
         QWidget* w = box->findChild<QWidget*>(QLatin1String(name));
         return w ? w : rig().find<QWidget>(QLatin1String(name));
     };
-    *field = nullptr;
-    *slider = nullptr;
-    *handle = nullptr;
-    *clickIn = false;
+    *c = Controls();
     switch (kind) {
     case Level:
-        *slider = qobject_cast<QSlider*>(child("sliderChannelLevel1"));
-        *field = qobject_cast<LineEditNum*>(child("editChannelLevel1"));
+        c->slider = qobject_cast<QSlider*>(child("sliderChannelLevel1"));
+        c->field = qobject_cast<LineEditNum*>(child("editChannelLevel1"));
         break;
     case Master:
-        *slider = qobject_cast<QSlider*>(child("sliderMainVolume"));
-        *field = qobject_cast<LineEditNum*>(child("editMainVolume"));
-        *clickIn = true;
+        c->slider = qobject_cast<QSlider*>(child("sliderMainVolume"));
+        c->field = qobject_cast<LineEditNum*>(child("editMainVolume"));
+        c->clickIn = true;
         break;
     case BandGain:
     case BandHz:
     case BandQ:
-        *handle = child("eqHandle1");
-        *field = qobject_cast<LineEditNum*>(
+        c->handle = child("eqHandle1");
+        c->field = qobject_cast<LineEditNum*>(
             child(kind == BandGain ? "bandGain_1" : kind == BandHz ? "bandHz_1" : "bandQ_1"));
-        *clickIn = kind != BandGain;
+        c->clickIn = kind != BandGain;
         break;
     case BandGainSlider:
-        *slider = qobject_cast<QSlider*>(child("bandSlider_1"));
-        *field = qobject_cast<LineEditNum*>(child("bandGain_1"));
+        c->slider = qobject_cast<QSlider*>(child("bandSlider_1"));
+        c->field = qobject_cast<LineEditNum*>(child("bandGain_1"));
         break;
     case HighPass:
     case LowPassOff:
-        *slider = qobject_cast<QSlider*>(child(kind == HighPass ? "passHpfFreqSlider" : "passLpfFreqSlider"));
-        *field = qobject_cast<LineEditNum*>(child(kind == HighPass ? "passHpfFreqField" : "passLpfFreqField"));
+        c->slider = qobject_cast<QSlider*>(child(kind == HighPass ? "passHpfFreqSlider" : "passLpfFreqSlider"));
+        c->field = qobject_cast<LineEditNum*>(child(kind == HighPass ? "passHpfFreqField" : "passLpfFreqField"));
         break;
     case Tone:
     case Treble: {
         auto* group = box->findChild<WidgetSliderGroup*>(kind == Tone ? "groupBass" : "groupTreble");
         QVERIFY(group);
-        *slider = group->slider();
-        *field = group->field();
+        c->slider = group->slider();
+        c->field = group->field();
         break;
     }
     default:
         QFAIL("no slider or handle");
     }
-    QVERIFY(*field && (*field)->isVisible());
-    QVERIFY(*slider || *handle);
-    QVERIFY((*slider ? static_cast<QWidget*>(*slider) : *handle)->isVisible());
+    QVERIFY(c->field && c->field->isVisible());
+    QVERIFY(c->slider || c->handle);
+    QVERIFY((c->slider ? static_cast<QWidget*>(c->slider) : c->handle)->isVisible());
 }
 
 void tst_window_typing::typeAfterPress(QWidget* box, Kind kind, const QString& typed, bool tab, QString* before,
                                        QString* after)
 {
-    QApplication::setActiveWindow(box->window());
-    QVERIFY(QTest::qWaitForWindowActive(box->window(), kWaitMs));
-    LineEditNum* field = nullptr;
-    QSlider* slider = nullptr;
-    QWidget* handle = nullptr;
-    bool clickIn = false;
-    controls(box, kind, &field, &slider, &handle, &clickIn);
+    Controls c;
+    controls(box, kind, &c);
     if (QTest::currentTestFailed())
         return;
+    LineEditNum* field = c.field;
     *before = field->text();
 
-    if (slider)
-        pressSliderHandle(slider);
+    if (c.slider)
+        pressSliderHandle(c.slider);
     else
-        QTest::mouseClick(handle, Qt::LeftButton);
-    if (clickIn)
+        QTest::mouseClick(c.handle, Qt::LeftButton);
+    if (c.clickIn)
         QTest::mouseClick(field, Qt::LeftButton);
     // Focus changes at once on this platform: no waiting.
     QVERIFY2(field->hasFocus(), "the press or the click gives the field the keyboard");
@@ -513,15 +513,13 @@ void tst_window_typing::pressEndingEditDoesNothingMore()
     float fieldValue = 0;
     float sliderValue = value;
     inPlace(Kind(kind), [&](QWidget* box) {
-        QApplication::setActiveWindow(box->window());
-        QVERIFY(QTest::qWaitForWindowActive(box->window(), kWaitMs));
-        LineEditNum* field = nullptr;
-        QSlider* slider = nullptr;
-        QWidget* handle = nullptr;
-        bool clickIn = false;
-        controls(box, Kind(kind), &field, &slider, &handle, &clickIn);
+        Controls c;
+        controls(box, Kind(kind), &c);
         if (QTest::currentTestFailed())
             return;
+        LineEditNum* field = c.field;
+        QSlider* slider = c.slider;
+        QWidget* handle = c.handle;
         QTest::mouseClick(field, Qt::LeftButton);
         QVERIFY2(field->hasFocus(), "a click into the field gives it the keyboard");
         retype(field, typed);
@@ -591,18 +589,13 @@ void tst_window_typing::readOutWhileTyping()
         return;
     QVERIFY(rig().drain(kWaitMs));
     const int writesBefore = rig().parameterWrites().size();
-    QWidget* box = rig().window().page(1);
-    QApplication::setActiveWindow(box->window());
-    QVERIFY(QTest::qWaitForWindowActive(box->window(), kWaitMs));
-    LineEditNum* field = nullptr;
-    QSlider* slider = nullptr;
-    QWidget* handle = nullptr;
-    bool clickIn = false;
-    controls(box, Level, &field, &slider, &handle, &clickIn);
+    Controls c;
+    controls(rig().window().page(1), Level, &c);
     if (QTest::currentTestFailed())
         return;
+    LineEditNum* field = c.field;
 
-    pressSliderHandle(slider);
+    pressSliderHandle(c.slider);
     QVERIFY2(field->hasFocus(), "a press on the slider gives its field the keyboard");
     QCOMPARE(field->selectedText(), field->text());
     QTest::keyClicks(field, first);

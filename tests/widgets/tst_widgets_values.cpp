@@ -47,6 +47,26 @@ ControlConfig descriptor(float min, float max, float value, float step, int deci
     return c;
 }
 
+// A shown window with a -60 to 0 dB field at -20 and a plain field to give
+// the keyboard to.
+struct FieldWindow {
+    QWidget window;
+    LineEditNum* field = new LineEditNum(&window);
+    QLineEdit* other = new QLineEdit(&window);
+
+    FieldWindow()
+    {
+        LineEditNum::initLineEditNum(field, 0, 0, 80, 20, QString(), descriptor(-60, 0, -20, 0.1f));
+        other->move(0, 30);
+    }
+    bool activate()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
 void sendWheel(QWidget* w, int delta)
 {
     const QPoint pos(w->width() / 2, w->height() / 2);
@@ -700,14 +720,10 @@ void TestWidgetsValues::fieldStepsAndLimits()
 // committed on leaving, and on Enter.
 void TestWidgetsValues::fieldFocusPassingThrough()
 {
-    QWidget window;
-    auto* field = new LineEditNum(&window);
-    LineEditNum::initLineEditNum(field, 0, 0, 80, 20, QString(), descriptor(-60, 0, -20, 0.1f));
-    auto* other = new QLineEdit(&window);
-    other->move(0, 30);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    FieldWindow w;
+    QVERIFY(w.activate());
+    LineEditNum* field = w.field;
+    QLineEdit* other = w.other;
 
     other->setFocus();
     QSignalSpy values(field, &LineEdit::evt_valueChanged);
@@ -900,14 +916,10 @@ void TestWidgetsValues::fieldDeviceValueWhileTyping()
     QFETCH(QList<float>, sent);
     QFETCH(QString, shown);
 
-    QWidget window;
-    auto* field = new LineEditNum(&window);
-    LineEditNum::initLineEditNum(field, 0, 0, 80, 20, QString(), descriptor(-60, 0, -20, 0.1f));
-    auto* other = new QLineEdit(&window);
-    other->move(0, 30);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    FieldWindow w;
+    QVERIFY(w.activate());
+    LineEditNum* field = w.field;
+    QLineEdit* other = w.other;
 
     field->setFocus(Qt::OtherFocusReason);
     QCOMPARE(field->selectedText(), field->text());
