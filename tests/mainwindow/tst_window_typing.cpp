@@ -84,6 +84,9 @@ private:
     // The device holds the starting values (with delays in `unit`) and the
     // window shows them.
     void prepare(int unit);
+    // prepare(), then waits until the device has all the window wrote;
+    // the number of writes it has had then, or -1 when that failed.
+    int startRow(int unit);
     float held(Kind kind);
     // Clicks into the field, replaces its text by `typed`, then presses
     // Enter or takes the focus away; the texts before and after.
@@ -151,6 +154,14 @@ void tst_window_typing::prepare(int unit)
     QVERIFY(rig().readAll(kWaitMs));
     m_changed = false;
     m_unit = unit;
+}
+
+int tst_window_typing::startRow(int unit)
+{
+    prepare(unit);
+    if (QTest::currentTestFailed() || !rig().drain(kWaitMs))
+        return -1;
+    return rig().parameterWrites().size();
 }
 
 float tst_window_typing::held(Kind kind)
@@ -259,12 +270,9 @@ void tst_window_typing::notANumberWritesNothing()
     QFETCH(float, device);
     QFETCH(QString, shown);
 
-    prepare(kind == DelayCm ? 1 : 0);
-    if (QTest::currentTestFailed())
-        return;
+    const int writesBefore = startRow(kind == DelayCm ? 1 : 0);
+    QVERIFY(writesBefore >= 0);
     const float start = held(Kind(kind));
-    QVERIFY(rig().drain(kWaitMs));
-    const int writesBefore = rig().parameterWrites().size();
 
     QString before;
     QString after;
@@ -445,12 +453,9 @@ void tst_window_typing::typedAfterSliderOrHandleIsWritten()
     QFETCH(float, device);
     QFETCH(QString, shown);
 
-    prepare(0);
-    if (QTest::currentTestFailed())
-        return;
+    const int writesBefore = startRow(0);
+    QVERIFY(writesBefore >= 0);
     const float start = held(Kind(kind));
-    QVERIFY(rig().drain(kWaitMs));
-    const int writesBefore = rig().parameterWrites().size();
 
     QString before;
     QString after;
@@ -502,11 +507,8 @@ void tst_window_typing::pressEndingEditDoesNothingMore()
     QFETCH(int, holdMs);
     QFETCH(QPoint, drag);
 
-    prepare(0);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(rig().drain(kWaitMs));
-    const int writesBefore = rig().parameterWrites().size();
+    const int writesBefore = startRow(0);
+    QVERIFY(writesBefore >= 0);
     const float value = typed.toFloat();
 
     QString after;
@@ -584,11 +586,8 @@ void tst_window_typing::readOutWhileTyping()
     QFETCH(float, device);
     QFETCH(QString, shown);
 
-    prepare(0);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(rig().drain(kWaitMs));
-    const int writesBefore = rig().parameterWrites().size();
+    const int writesBefore = startRow(0);
+    QVERIFY(writesBefore >= 0);
     Controls c;
     controls(rig().window().page(1), Level, &c);
     if (QTest::currentTestFailed())
