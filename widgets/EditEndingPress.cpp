@@ -7,12 +7,12 @@
 
 EditEndingPress* EditEndingPress::instance()
 {
-    static EditEndingPress* guard = [] {
-        auto* g = new EditEndingPress;
-        // Lives as long as the application, which it filters.
-        g->setParent(qApp);
-        return g;
-    }();
+    // Lives as long as the application it filters.
+    static QPointer<EditEndingPress> guard;
+    if (!guard) {
+        guard = new EditEndingPress;
+        guard->setParent(qApp);
+    }
     return guard;
 }
 
