@@ -552,6 +552,22 @@ void tst_window_typing::pressEndingEditDoesNothingMore()
     for (int n : writes)
         QCOMPARE(n, 1);
     QCOMPARE(held(Kind(kind)), value);
+    if (kind == Master) {
+        // The window follows the master level of every status read, and one
+        // sent before the write reached the device may land during the held
+        // press: what counts is what the window shows once a status read sent
+        // after it has come back.
+        const int statuses = rig().traffic().updates.value(System_Status);
+        QVERIFY(QTest::qWaitFor([&] { return rig().traffic().updates.value(System_Status) >= statuses + 2; },
+                                kWaitMs));
+        MainWindowRig::settle();
+        auto* field = rig().find<LineEditNum>(QStringLiteral("editMainVolume"));
+        auto* slider = rig().find<Slider>(QStringLiteral("sliderMainVolume"));
+        QVERIFY(field && slider);
+        after = field->text();
+        fieldValue = field->value();
+        sliderValue = slider->value();
+    }
     QCOMPARE(fieldValue, value);
     QCOMPARE(sliderValue, value);
     QCOMPARE(after, shown);
