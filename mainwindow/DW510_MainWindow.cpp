@@ -375,7 +375,7 @@ void DW510_MainWindow::on_updateUi(RequestData* data)
             m_restartsAtLink = ui->deviceRestarts();
         const float level = floatAt(data->data + 3);
         if (usable(level, "System_Status"))
-            m_bottom->m_mainValume->setLevel(level);
+            m_bottom->m_mainValume->setStatusLevel(level);
         std::uint8_t status[STATUS_SIZE];
         std::memcpy(status, data->data, STATUS_SIZE);
         m_title->setSourceStatus(status);

@@ -78,6 +78,7 @@ private slots:
     void pressEndingEditDoesNothingMore();
     void readOutWhileTyping_data();
     void readOutWhileTyping();
+    void statusBeforeMasterWrite();
 
 private:
     MainWindowRig& rig() { return *m_rig; }
@@ -553,10 +554,10 @@ void tst_window_typing::pressEndingEditDoesNothingMore()
         QCOMPARE(n, 1);
     QCOMPARE(held(Kind(kind)), value);
     if (kind == Master) {
-        // The window follows the master level of every status read, and one
-        // sent before the write reached the device may land during the held
-        // press: what counts is what the window shows once a status read sent
-        // after it has come back.
+        // The window follows the master level of the status reads. The first
+        // one after the write is passed over, but more than one may have
+        // gone out before the write on a busy machine: what counts is what
+        // the window shows once a status read sent after the write is back.
         const int statuses = rig().traffic().updates.value(System_Status);
         QVERIFY(QTest::qWaitFor([&] { return rig().traffic().updates.value(System_Status) >= statuses + 2; },
                                 kWaitMs));
@@ -635,6 +636,35 @@ void tst_window_typing::readOutWhileTyping()
     QCOMPARE(rig().parameterWrites().size() - writesBefore, writes ? 1 : 0);
     QCOMPARE(held(Level), device);
     QCOMPARE(field->text(), shown);
+}
+
+// The heart-beat's status read brings the master level. One that went out
+// before the user's level reached the device brings the old level: the
+// first status after the user's write is passed over, the next is shown.
+void tst_window_typing::statusBeforeMasterWrite()
+{
+    QVERIFY(startRow(0) >= 0);
+    auto* field = rig().find<LineEditNum>(QStringLiteral("editMainVolume"));
+    QVERIFY(field);
+    const auto status = [](float level) {
+        RequestData* r = newRequest(DATA_TYPE_NONE, System_Status, CMD_READ);
+        r->valueKind = DATA_TYPE_STATUS;
+        r->data[0] = 1;
+        putValue<float>(r->data + 3, level);
+        return r;
+    };
+    QApplication::setActiveWindow(&rig().window());
+    QVERIFY(QTest::qWaitForWindowActive(&rig().window(), kWaitMs));
+    QTest::mouseClick(field, Qt::LeftButton);
+    typeValue(field, QStringLiteral("-12"));
+    // No event is handled in between: no live status comes first.
+    rig().window().on_updateUi(status(kMaster));
+    QCOMPARE(field->text(), QStringLiteral("-12.0dB"));
+    rig().window().on_updateUi(status(-25.0f));
+    QCOMPARE(field->text(), QStringLiteral("-25.0dB"));
+    m_changed = true;
+    QVERIFY(rig().drain(kWaitMs));
+    QCOMPARE(held(Master), -12.0f);
 }
 
 QTEST_MAIN(tst_window_typing)
