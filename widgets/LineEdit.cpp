@@ -96,6 +96,15 @@ void LineEditNum::showValue(float& v)
     m_value = v;
 }
 
+// Shown, and selected while the field has the keyboard: the first key
+// replaces it.
+void LineEditNum::showSelected(float v)
+{
+    showValue(v);
+    if (hasFocus())
+        selectAll();
+}
+
 void LineEditNum::takeValue(float v)
 {
     if (hasFocus() && isEdited()) {
@@ -103,19 +112,13 @@ void LineEditNum::takeValue(float v)
         m_value = v;
         return;
     }
-    showValue(v);
-    if (hasFocus())
-        selectAll();
+    showSelected(v);
 }
 
 void LineEditNum::dropTyped()
 {
-    if (!isEdited())
-        return;
-    float v = m_value;
-    showValue(v);
-    if (hasFocus())
-        selectAll();
+    if (isEdited())
+        showSelected(m_value);
 }
 
 void LineEditNum::setDisplayValue(float displayValue)

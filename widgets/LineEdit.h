@@ -114,6 +114,7 @@ private:
     // Number, before clamping). Text that is not a number leaves the value
     // and shows it again.
     Parsed commitText(float* number);
+    void showSelected(float v);
 
     bool m_commitOnPressOutside = true;
     // Edited by the user since the field last showed a value, and the text
