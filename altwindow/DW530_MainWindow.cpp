@@ -86,7 +86,12 @@ DW530_MainWindow::DW530_MainWindow(QWidget* parent) : Widget(parent)
     connect(m_title, &WidgetTitle_2::evt_bridgeChanged, m_bottom, &WidgetBottom_2::evt_bridgeChanged);
 
     // A channel value the window writes is the device's from then on.
-    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) { m_untaken.forgetWrite(request); });
+    // Counted before the request leaves: an answer is judged by what the
+    // window had written when it is handled.
+    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) {
+        m_untaken.forgetWrite(request);
+        m_answerStamps.noteSent(request);
+    });
 
     UIGlobalConfig::instance()->addToAllFocusPages(m_bottom->getUIList());
     UIGlobalConfig::instance()->loadFocusPage(1);
@@ -246,7 +251,12 @@ void DW530_MainWindow::on_updateUi(RequestData* data)
     case System_Status:
         break;
     case DW510_System_DSPEnable:
-        on_DSPSwitch(data->data[0]);
+        // One that may predate the user's switch is not shown; read again.
+        if (!m_answerStamps.isBehind(data)) {
+            on_DSPSwitch(data->data[0]);
+        } else if (RequestData* read = m_answerStamps.readAgain(data)) {
+            sendData(read);
+        }
         break;
     case System_Block_F0: {
         const std::uint8_t* limits = getPointer<const std::uint8_t>(data->data + 1);

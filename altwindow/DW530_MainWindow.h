@@ -15,6 +15,7 @@
 #include "DeviceRecords.h"
 #include "GlobalConstants.h"
 #include "HidPlatform.h"
+#include "AnswerStamps.h"
 #include "UntakenValues.h"
 #include "Widget.h"
 
@@ -82,4 +83,5 @@ private:
     HidDeviceWatcher* m_watcher = nullptr;
     QList<QPointer<DialogLogger>> m_logWindows;
     UntakenValues m_untaken{ModeRecordKind::Alternate};
+    AnswerStamps m_answerStamps;
 };

@@ -88,7 +88,7 @@ void VirtualDeviceDW510Executor::sendBlockRead(int block, int tries)
     RequestData* rd = newRequest(DATA_TYPE_U8, System_Read_Module, CMD_READ);
     rd->data[0] = static_cast<std::uint8_t>(block);
     m_nextBlockReadTries = tries;
-    on_dataChanged(rd);
+    limitRequest(rd);
     m_nextBlockReadTries = 0;
 }
 

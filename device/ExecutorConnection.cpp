@@ -68,7 +68,7 @@ void VirtualDeviceDW510Executor::disconnectFromDevice()
     rd->data[0] = DISCONNECT_COMMAND;
     stopHeartBeat();
     endTransfersOfLostLink();
-    on_dataChanged(rd);
+    limitRequest(rd);
     transport()->closeCommunication();
 }
 
@@ -82,12 +82,12 @@ void VirtualDeviceDW510Executor::on_heartTimeOut()
     const int status = transport()->getConnectStatus();
     if (status == TRANSPORT_STATUS_OPEN) {
         if (verified) {
-            on_dataChanged(newRequest(DATA_TYPE_NONE, System_Status, CMD_READ));
+            limitRequest(newRequest(DATA_TYPE_NONE, System_Status, CMD_READ));
         } else {
             qDebug() << "发送链接指令";
             RequestData* rd = newRequest(DATA_TYPE_U8, System_Connect_Status, CMD_WRITE);
             rd->data[0] = CONNECT_COMMAND;
-            on_dataChanged(rd);
+            limitRequest(rd);
         }
     } else if (isNoDeviceStatus(status)) {
         reportNoDevice();
@@ -134,7 +134,7 @@ bool VirtualDeviceDW510Executor::handleConnectAnswer(SystemRequest* request, con
     // identity: a late answer after a disconnect or a failed connect does not.
     if (request->requestData->data[0] != CONNECT_COMMAND || !isHeartBeatRunning())
         return false;
-    on_dataChanged(newRequest(DATA_TYPE_NONE, System_Version, CMD_READ));
+    limitRequest(newRequest(DATA_TYPE_NONE, System_Version, CMD_READ));
     return false;
 }
 

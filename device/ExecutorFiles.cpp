@@ -201,7 +201,7 @@ void VirtualDeviceDW510Executor::uploadModeFile(const QString& path)
         RequestData* rd = newRequest(DATA_TYPE_INT, System_Mode_File, CMD_WRITE);
         putValue<int>(rd->data, uploadSize);
         qDebug() << "uploadModeFile path = " << path << "size = " << uploadSize;
-        on_dataChanged(rd);
+        limitRequest(rd);
         return;
     }
 
@@ -217,14 +217,14 @@ void VirtualDeviceDW510Executor::uploadModeFile(const QString& path)
         std::memcpy(rd->data + 1, uploadBuffer + uploadPos, UPLOAD_PIECE_SIZE);
         putValue<int>(rd->data + UPLOAD_PIECE_LEN_OFFSET, UPLOAD_PIECE_SIZE);
         uploadPos += UPLOAD_PIECE_SIZE;
-        on_dataChanged(rd);
+        limitRequest(rd);
     } else {
         qDebug() << "uploadModeFile 传输end";
         rd->data[0] = 1;
         std::memcpy(rd->data + 1, uploadBuffer + uploadPos, static_cast<size_t>(remaining));
         putValue<int>(rd->data + UPLOAD_PIECE_LEN_OFFSET, remaining);
         uploadPos = uploadSize;
-        on_dataChanged(rd);
+        limitRequest(rd);
         readAllModules();
     }
 }
@@ -323,7 +323,7 @@ void VirtualDeviceDW510Executor::sendArchiveRead(int start, int count, int mode)
     rd->data[2] = static_cast<std::uint8_t>(count);
     putValue<std::uint16_t>(rd->data + 3, static_cast<std::uint16_t>(MODE_IMAGE_SIZE));
     rd->data[5] = static_cast<std::uint8_t>(mode);
-    on_dataChanged(rd);
+    limitRequest(rd);
 }
 
 void VirtualDeviceDW510Executor::sendArchivePiece(int start, int count, int mode, const std::uint8_t* bytes)
@@ -334,7 +334,7 @@ void VirtualDeviceDW510Executor::sendArchivePiece(int start, int count, int mode
     putValue<std::uint16_t>(rd->data + 3, static_cast<std::uint16_t>(MODE_IMAGE_SIZE));
     rd->data[5] = static_cast<std::uint8_t>(mode);
     std::memcpy(rd->data + 6, bytes, static_cast<size_t>(count));
-    on_dataChanged(rd);
+    limitRequest(rd);
 }
 
 void VirtualDeviceDW510Executor::sendMasterMute(std::uint8_t value, bool importMute)
@@ -343,7 +343,7 @@ void VirtualDeviceDW510Executor::sendMasterMute(std::uint8_t value, bool importM
     rd->data[0] = value;
     if (importMute)
         m_importMutes.insert(rd);
-    on_dataChanged(rd);
+    limitRequest(rd);
 }
 
 namespace {

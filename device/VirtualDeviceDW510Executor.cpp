@@ -108,13 +108,29 @@ int VirtualDeviceDW510Executor::addRequest(RequestData* data, int delayMs)
     }
     noteBlockWrite(data);
     stampLinkRequest(data);
+    // A read carries the number of the user's writes to its target that
+    // reach the device before it; one held by the limiter goes out after.
+    const int target = readTargetOf(data);
+    if (target != READ_TARGET_NONE)
+        putWriteStamp(data, m_takenWrites.of(target) - (holdsWriteTo(target) ? 1 : 0));
     emit evt_sendMsg(request);
     return 0;
+}
+
+bool VirtualDeviceDW510Executor::holdsWriteTo(int target) const
+{
+    return pendingFlag && writeChangesTarget(pendingRequest, target);
 }
 
 void VirtualDeviceDW510Executor::on_dataChanged(RequestData* data, bool limitFlag)
 {
     Q_UNUSED(limitFlag)
+    m_takenWrites.count(data);
+    limitRequest(data);
+}
+
+void VirtualDeviceDW510Executor::limitRequest(RequestData* data)
+{
     if (!data)
         return;
     if (stopping()) {
@@ -145,6 +161,14 @@ void VirtualDeviceDW510Executor::on_dataChanged(RequestData* data, bool limitFla
     }
 
     if (entry->module() == lastModule && entry->address() == lastAddress) {
+        if (pendingFlag && data->cmd == CMD_READ && pendingRequest->cmd == CMD_WRITE) {
+            // A read never takes a write's place: the write goes out, then the read.
+            sendHeldRequest();
+            data->module = entry->module();
+            data->address = entry->address();
+            addRequest(data, 0);
+            return;
+        }
         if (pendingFlag) {
             forgetRequest(pendingRequest);
             delete pendingRequest;  // the older value is dropped unsent
@@ -431,7 +455,7 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
                 readBackRefusedWrite(rd);
             } else {
                 rd->valueKind = DATA_TYPE_FLOAT;
-                std::memset(rd->data, 0, sizeof rd->data);
+                clearAnswerValue(rd);
                 std::memcpy(rd->data, answer + 7, 4);
                 sendUpdate(rd);
                 handedOn = true;
@@ -443,7 +467,7 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
                 break;
             }
             rd->valueKind = DATA_TYPE_STATUS;
-            std::memset(rd->data, 0, sizeof rd->data);
+            clearAnswerValue(rd);
             std::memcpy(rd->data, answer + 7, STATUS_SIZE);
             sendUpdate(rd);
             handedOn = true;
@@ -456,7 +480,7 @@ void VirtualDeviceDW510Executor::on_recvMsg(SystemRequest* request)
                 readBackRefusedWrite(rd);
             } else {
                 rd->valueKind = DATA_TYPE_U8;
-                std::memset(rd->data, 0, sizeof rd->data);
+                clearAnswerValue(rd);
                 rd->data[0] = answer[7];
                 sendUpdate(rd);
                 handedOn = true;
@@ -535,7 +559,7 @@ bool VirtualDeviceDW510Executor::handleBlockAnswer(RequestData* rd, const std::u
 
     // The record carries its own copy of the block; the pointer names it.
     rd->valueKind = DATA_TYPE_BLOCK;
-    std::memset(rd->data, 0, sizeof rd->data);
+    clearAnswerValue(rd);
     rd->data[0] = static_cast<std::uint8_t>(block);
     std::memcpy(rd->data + RECORD_BLOCK_COPY_OFFSET, answer + 7, static_cast<size_t>(size));
     putPointer(rd->data + 1, rd->data + RECORD_BLOCK_COPY_OFFSET);
@@ -551,7 +575,7 @@ bool VirtualDeviceDW510Executor::handleBlock42Answer(RequestData* rd, const std:
     std::memcpy(block42Buffer, answer + 7, size);
 
     rd->valueKind = DATA_TYPE_BLOCK;
-    std::memset(rd->data, 0, sizeof rd->data);
+    clearAnswerValue(rd);
     rd->data[0] = answer[5];
     std::memcpy(rd->data + RECORD_BLOCK_COPY_OFFSET, answer + 7, size);
     putPointer(rd->data + 1, rd->data + RECORD_BLOCK_COPY_OFFSET + 1 + count);
@@ -571,7 +595,7 @@ void VirtualDeviceDW510Executor::readAllModules()
     for (std::uint8_t block : blocks) {
         RequestData* rd = newRequest(DATA_TYPE_U8, System_Read_Module, CMD_READ);
         rd->data[0] = block;
-        on_dataChanged(rd);
+        limitRequest(rd);
     }
-    on_dataChanged(newRequest(DATA_TYPE_NONE, DW510_System_DSPEnable, CMD_READ));
+    limitRequest(newRequest(DATA_TYPE_NONE, DW510_System_DSPEnable, CMD_READ));
 }

@@ -16,6 +16,7 @@
 #include "DeviceTransport.h"
 #include "ModeImageCheck.h"
 #include "VirtualDeviceExecutor.h"
+#include "WriteStamps.h"
 
 constexpr int LIMIT_INTERVAL_MS = 200;
 constexpr int HEART_INTERVAL_MS = 2000;
@@ -73,8 +74,12 @@ public:
     {
         return m_blockReadTags.size() + m_linkRequests.size() + m_importMutes.size();
     }
+    // The user's writes taken so far that change `target` (WriteStamps.h).
+    std::uint32_t takenWrites(int target) const { return m_takenWrites.of(target); }
 
 public slots:
+    // A request of the user's (the window's): its write is counted, then it
+    // goes through the limiter. The executor's own requests skip the count.
     void on_dataChanged(RequestData* data, bool limitFlag = false) override;
     void on_systemFunc(SystemData* data, bool isEmit) override;
     void on_startThread() override;
@@ -87,6 +92,10 @@ public slots:
 
 private:
     DeviceTransport* transport();
+    // The same-target limiter, for every request the user's and the executor's own.
+    void limitRequest(RequestData* data);
+    // A write held by the limiter changes what `target` shows.
+    bool holdsWriteTo(int target) const;
     bool stopping() const { return m_stopping.load(std::memory_order_relaxed); }
     void sendUpdate(RequestData* data);
     void sendResult(SystemData* result);
@@ -233,6 +242,8 @@ private:
     QSet<const RequestData*> m_importMutes;  // the import's own mutes on their way
     std::uint32_t m_linkSerial = 0;  // counts connect requests
     QHash<const RequestData*, std::uint32_t> m_linkRequests;  // link requests taken or on their way
+
+    WriteCounts m_takenWrites;  // the user's writes, as on_dataChanged takes them
 
     std::atomic<int> m_limitInterval{LIMIT_INTERVAL_MS};
     std::atomic<int> m_heartInterval{HEART_INTERVAL_MS};

@@ -140,7 +140,12 @@ DW510_MainWindow::DW510_MainWindow(QWidget* parent)
 
     // A channel value the window writes is the device's from then on, not
     // one it held before and the panels did not show.
-    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) { m_untaken.forgetWrite(request); });
+    // Counted before the request leaves: an answer is judged by what the
+    // window had written when it is handled.
+    connect(this, &Widget::evt_dataChanged, this, [this](RequestData* request) {
+        m_untaken.forgetWrite(request);
+        m_answerStamps.noteSent(request);
+    });
 
     UIGlobalConfig* ui = UIGlobalConfig::instance();
     ui->addToAllFocusPages(m_bottom->getUIList());
@@ -350,6 +355,8 @@ void DW510_MainWindow::on_updateUi(RequestData* data)
     case System_Read_Module: {
         const int block = data->data[0];
         qDebug() << "读取模块信息" << block;
+        if (dropOldAnswer(data))
+            break;
         const std::uint8_t* bytes = getPointer<const std::uint8_t>(data->data + 1);
         if (!bytes)
             break;
@@ -374,21 +381,35 @@ void DW510_MainWindow::on_updateUi(RequestData* data)
         if (m_connected && !ui->isUpgrading())
             m_restartsAtLink = ui->deviceRestarts();
         const float level = floatAt(data->data + 3);
-        if (usable(level, "System_Status"))
-            m_bottom->m_mainValume->setStatusLevel(level);
+        // A status read that may have left before the user's level write
+        // shows the level as it was: the next status shows it.
+        if (m_answerStamps.isBehind(data))
+            qDebug() << "status master level" << level << "may predate the level written; not shown";
+        else if (usable(level, "System_Status"))
+            m_bottom->m_mainValume->setLevel(level);
         std::uint8_t status[STATUS_SIZE];
         std::memcpy(status, data->data, STATUS_SIZE);
         m_title->setSourceStatus(status);
         break;
     }
     case DW510_System_DSPEnable:
-        on_DSPSwitch(data->data[0]);
+        if (!dropOldAnswer(data))
+            on_DSPSwitch(data->data[0]);
         break;
     default:
         qDebug() << "不识别的属性ID";
         break;
     }
     delete data;
+}
+
+bool DW510_MainWindow::dropOldAnswer(const RequestData* data)
+{
+    if (!m_answerStamps.isBehind(data))
+        return false;
+    if (RequestData* read = m_answerStamps.readAgain(data))
+        sendData(read);
+    return true;
 }
 
 void DW510_MainWindow::applySystemBlock(const std::uint8_t* block)

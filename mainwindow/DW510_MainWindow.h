@@ -15,6 +15,7 @@
 #include "EqRecords.h"
 #include "GlobalConstants.h"
 #include "HidPlatform.h"
+#include "AnswerStamps.h"
 #include "UntakenValues.h"
 #include "Widget.h"
 
@@ -94,6 +95,9 @@ private slots:
     void onDeviceRemoved(const HidInterfaceInfo& info);
 
 private:
+    // An answer that may predate a write of the user's to what it shows is
+    // not applied; that target is read again (AnswerStamps).
+    bool dropOldAnswer(const RequestData* data);
     void applySystemBlock(const std::uint8_t* block);
     void applyChannelBlock(int ch, const std::uint8_t* block);
     void applyToneCodes(const std::uint8_t* tone);
@@ -143,5 +147,6 @@ private:
     Label* m_readOutNotice = nullptr;
     bool m_importWritten = false;  // the running import has sent pieces
     UntakenValues m_untaken{ModeRecordKind::Main};
+    AnswerStamps m_answerStamps;
     QList<QPointer<DialogLogger>> m_logWindows;
 };

@@ -131,21 +131,7 @@ void WidgetMainValume::updateLanguageText() { m.caption->setText(tr("总音量")
 void WidgetMainValume::getUIList(QList<QWidget*>& list) { list.append(m.field); }
 bool WidgetMainValume::isMuted() const { return m.isMuted(); }
 float WidgetMainValume::level() const { return m.level(); }
-void WidgetMainValume::on_valueChanged(float value)
-{
-    m_writtenSinceStatus = true;
-    sendData(MainVolumeControls::levelRecord(value));
-}
-
-void WidgetMainValume::setStatusLevel(float dB)
-{
-    if (m_writtenSinceStatus) {
-        m_writtenSinceStatus = false;
-        qDebug() << "status master level" << dB << "may predate the last level written; not shown";
-        return;
-    }
-    m.setLevel(dB);
-}
+void WidgetMainValume::on_valueChanged(float value) { sendData(MainVolumeControls::levelRecord(value)); }
 void WidgetMainValume::on_MuteChanged() { sendData(m.muteRecord()); }
 
 // ---------------------------------------------------------------- WidgetMainValume_2

@@ -50,10 +50,6 @@ public:
     explicit WidgetMainValume(QWidget* parent = nullptr);
 
     void setLevel(float dB);
-    // The level a status read found. The first one after the user's own
-    // level write is passed over: its read may have gone out before the
-    // write reached the device, and the next one shows where it ended.
-    void setStatusLevel(float dB);
     void setMute(std::uint8_t value);
     void updateLanguageText();
     void getUIList(QList<QWidget*>& list);
@@ -66,7 +62,6 @@ public slots:
 
 private:
     MainVolumeControls m;
-    bool m_writtenSinceStatus = false;
 };
 
 class WidgetMainValume_2 : public Widget {
