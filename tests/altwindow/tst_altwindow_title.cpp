@@ -285,9 +285,15 @@ void TestAltTitle::noiseThreshold()
         QVERIFY(field);
         QCOMPARE(field->geometry(), QRect(32, 70, 101, 26));
         QCOMPARE(field->value(), -60.0f);
-        // Typed, then Get: the device's answer replaces what was typed.
+        // Typed, then Get: the device's answer replaces what was typed. The
+        // dialog is made active first, or the field never gets the keys.
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d, 5000));
         QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("-12"));
+        QCOMPARE(field->text(), QStringLiteral("-12"));
         clickIn(d, "buttonGet");
         title->on_action_11SetUIValue(-35.27f);  // the device's answer while open
         QCOMPARE(field->value(), -35.27f);

@@ -22,6 +22,7 @@
 #include "ModeImageCheck.h"
 #include "ModeImageSamples.h"
 #include "TestFiles.h"
+#include "TestWaits.h"
 #include "UIGlobalConfig.h"
 #include "UserInput.h"
 #include "WidgetBottom_2.h"
@@ -90,6 +91,8 @@ private slots:
     void savedLevelIsExact();
     void typedAfterSliderPressIsWritten_data();
     void typedAfterSliderPressIsWritten();
+    void dspWrittenDuringReadOut_data();
+    void dspWrittenDuringReadOut();
 
 private:
     WidgetChannel_2* strips(AltWindowRig& rig) { return rig.window().bottom()->channelPanel(); }
@@ -979,6 +982,53 @@ void TestAltWindow::typedAfterSliderPressIsWritten()
     QCOMPARE(f->text(), QStringLiteral("-5.0"));
     QCOMPARE(f->value(), -5.0f);
     QCOMPARE(strip->slider()->value(), -5.0f);
+}
+
+void TestAltWindow::dspWrittenDuringReadOut_data()
+{
+    QTest::addColumn<int>("answer");  // of the read-out: blocks 0..7, 0x20..0x23, the DSP state
+    for (int k = 0; k < 13; ++k)
+        QTest::addRow("at answer %d", k + 1) << k;
+}
+
+// The DSP state written through the window (this window has no switch of its
+// own) at one answer of a read-out, before the window has that answer: once
+// everything has drained, the window shows the state the device holds.
+void TestAltWindow::dspWrittenDuringReadOut()
+{
+    QFETCH(int, answer);
+    AltWindowRig& rig = *m_rig;
+    QVERIFY(rig.ensureConnected());  // on: the device holds 0
+    DW530_MainWindow& w = rig.window();
+
+    QObject hook;
+    int seen = 0;
+    int noiseAnswers = 0;
+    bool written = false;
+    connect(rig.deviceManager(), &VirtualDeviceManager::evt_updateUi, &hook, [&](RequestData* d) {
+        if (!d)
+            return;
+        noiseAnswers += d->id == System_Noise;
+        if (written || (d->id != System_Read_Module && d->id != DW510_System_DSPEnable) || seen++ != answer)
+            return;
+        written = true;
+        RequestData* off = newRequest(DATA_TYPE_U8, DW510_System_DSPEnable, CMD_WRITE);
+        off->data[0] = 1;  // off, for this variant
+        emit w.evt_dataChanged(off);
+    }, Qt::DirectConnection);
+    emit w.evt_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+    QTRY_VERIFY_WITH_TIMEOUT(written, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.device().dspEnabled(), kWaitMs);
+    // A read of another target, sent after it all, answered twice over.
+    for (int round = 0; round < 2; ++round) {
+        rig.settle();
+        const int before = noiseAnswers;
+        emit w.evt_dataChanged(newRequest(DATA_TYPE_NONE, System_Noise, CMD_READ));
+        QTRY_VERIFY_WITH_TIMEOUT(noiseAnswers > before, kWaitMs);
+    }
+    rig.settle();
+    QCOMPARE(int(w.title()->dspSwitchValue()), 1);
+    QVERIFY(!w.currentPage()->isEnabled());
 }
 
 QTEST_MAIN(TestAltWindow)

@@ -15,6 +15,7 @@
 #include "TestFiles.h"
 #include "TestWaits.h"
 #include "VirtualDeviceDW510Executor.h"
+#include "WriteStamps.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ private slots:
     void linkReadOutReportsItsEnd();
     void answerFromBeforeAWriteIsReadAgain_data();
     void answerFromBeforeAWriteIsReadAgain();
+    void readsCarryTheWritesBeforeThem_data();
+    void readsCarryTheWritesBeforeThem();
     void refusedWriteIsReadBack_data();
     void refusedWriteIsReadBack();
     void refusedReadBackEnds();
@@ -349,6 +352,93 @@ void TestDeviceReadBack::answerFromBeforeAWriteIsReadAgain()
     QCOMPARE(m_results->updates.size(), 1);
     QCOMPARE(bytesOf(getPointer(m_results->updates[0]->data + 1), CHANNEL_BLOCK_SIZE), pattern(CHANNEL_BLOCK_SIZE, 4));
     QVERIFY(m_results->results.isEmpty());
+}
+
+// Every read of what the user writes goes out stamped with the user's writes
+// to it that reach the device first (taken before it, none held back), and
+// its answer carries the stamp to the window. A read of the DSP switch, which
+// waits in the limiter, sends the switch's held write first rather than
+// taking its place; block and status reads pass a held write by.
+void TestDeviceReadBack::readsCarryTheWritesBeforeThem_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("heldStamp");  // of a read made while the second write is held
+    QTest::newRow("block 3") << 3 << 1;
+    QTest::newRow("DSP switch") << int(READ_TARGET_DSP) << 2;
+    QTest::newRow("status master level") << int(READ_TARGET_MASTER_LEVEL) << 1;
+}
+
+void TestDeviceReadBack::readsCarryTheWritesBeforeThem()
+{
+    QFETCH(int, target);
+    QFETCH(int, heldStamp);
+    const auto write = [&](float v) {
+        if (target == READ_TARGET_DSP)
+            return makeWrite(DW510_System_DSPEnable, DATA_TYPE_U8, QByteArray(1, char(v)));
+        if (target == READ_TARGET_MASTER_LEVEL) {
+            RequestData* rd = newRequest(DATA_TYPE_FLOAT, System_Master_Level, CMD_WRITE);
+            putValue<float>(rd->data, v);
+            return rd;
+        }
+        return makeLevel(target, v);
+    };
+    // Sends the read; its index in the sink.
+    const auto read = [&] {
+        if (target == READ_TARGET_DSP)
+            m_executor->on_dataChanged(newRequest(DATA_TYPE_NONE, DW510_System_DSPEnable, CMD_READ));
+        else if (target == READ_TARGET_MASTER_LEVEL)
+            m_executor->on_dataChanged(newRequest(DATA_TYPE_NONE, System_Status, CMD_READ));
+        else
+            readBlock(target);
+        return m_sink->count() - 1;
+    };
+    const auto answer = [&](int i) {
+        const QByteArray value = target == READ_TARGET_DSP ? hexBytes("01")
+                               : target == READ_TARGET_MASTER_LEVEL ? QByteArray(STATUS_SIZE, '\x01')
+                                                                    : QByteArray();
+        m_sink->answer(i, value.isEmpty() ? wholeBlock(target) : dataAnswer(0, value));
+        return m_results->updates.isEmpty() ? nullptr : m_results->updates.last();
+    };
+    const auto stampAt = [&](int i) { return writeStampOf(m_sink->record(i)); };
+
+    // Nothing written yet.
+    int r = read();
+    QCOMPARE(stampAt(r), 0u);
+    RequestData* shown = answer(r);
+    QVERIFY(shown);
+    QCOMPARE(readTargetOf(shown), target);
+    QCOMPARE(writeStampOf(shown), 0u);
+
+    // One write, then the read: the write goes first (held ones included).
+    m_executor->on_dataChanged(write(1));
+    QCOMPARE(m_executor->takenWrites(target), 1u);
+    r = read();
+    QCOMPARE(stampAt(r), 1u);
+    const int written = m_sink->ids().indexOf(target == READ_TARGET_DSP ? int(DW510_System_DSPEnable)
+                                              : target == READ_TARGET_MASTER_LEVEL ? int(System_Master_Level)
+                                                                                   : channelBase(target) + Channel_Level);
+    QVERIFY(written >= 0 && written < r);
+    QCOMPARE(writeStampOf(answer(r)), 1u);
+
+    // A second write, held back by the limiter (its timer is an hour).
+    const int sentBefore = m_sink->count();
+    m_executor->on_dataChanged(write(0));
+    QCOMPARE(m_sink->count(), sentBefore);
+    QCOMPARE(m_executor->takenWrites(target), 2u);
+    r = read();
+    QCOMPARE(stampAt(r), std::uint32_t(heldStamp));
+    QVERIFY(WriteCounts::isBehind(stampAt(r), 2u) == (heldStamp < 2));
+    if (target == READ_TARGET_DSP) {
+        // The held write went out, then the read; nothing was dropped.
+        QCOMPARE(r, sentBefore + 1);
+        QCOMPARE(m_sink->frame(sentBefore), hexBytes("E0 A2 05 00 B7 00 27 00 BE"));
+        QCOMPARE(m_sink->frame(r), kDspReadFrame);
+    } else {
+        QCOMPARE(r, sentBefore);
+    }
+    // The executor's own reads count nothing.
+    m_executor->on_systemFunc(newSystemData(FUNC_READ_ALL_MODULES, CATEGORY_READ_ALL), false);
+    QCOMPARE(m_executor->takenWrites(target), 2u);
 }
 
 // A write answered with anything but EE BB is read back: the block that

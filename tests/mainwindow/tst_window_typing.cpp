@@ -24,8 +24,10 @@
 #include "SimDeviceState.h"
 #include "TestWaits.h"
 #include "UserInput.h"
+#include "VirtualDeviceDW510Executor.h"
 #include "WidgetSliderGroup.h"
 #include "WidgetTop.h"
+#include "WriteStamps.h"
 
 namespace {
 
@@ -641,30 +643,45 @@ void tst_window_typing::readOutWhileTyping()
 // The heart-beat's status read brings the master level. One that went out
 // before the user's level reached the device brings the old level: the
 // first status after the user's write is passed over, the next is shown.
+// A status carries the number of the user's level writes that reached the
+// device before its read left. Every status read before the typed level is
+// passed over, however many come; one read after it is shown.
 void tst_window_typing::statusBeforeMasterWrite()
 {
     QVERIFY(startRow(0) >= 0);
     auto* field = rig().find<LineEditNum>(QStringLiteral("editMainVolume"));
     QVERIFY(field);
-    const auto status = [](float level) {
+    VirtualDeviceDW510Executor* executor = rig().deviceManager()->executor();
+    const auto taken = [executor] {
+        std::uint32_t n = 0;
+        QMetaObject::invokeMethod(executor, [&n, executor] { n = executor->takenWrites(READ_TARGET_MASTER_LEVEL); },
+                                  Qt::BlockingQueuedConnection);
+        return n;
+    };
+    const auto status = [](float level, std::uint32_t stamp) {
         RequestData* r = newRequest(DATA_TYPE_NONE, System_Status, CMD_READ);
         r->valueKind = DATA_TYPE_STATUS;
         r->data[0] = 1;
         putValue<float>(r->data + 3, level);
+        putWriteStamp(r, stamp);
         return r;
     };
+    const std::uint32_t before = taken();
     QApplication::setActiveWindow(&rig().window());
     QVERIFY(QTest::qWaitForWindowActive(&rig().window(), kWaitMs));
     QTest::mouseClick(field, Qt::LeftButton);
     typeValue(field, QStringLiteral("-12"));
-    // No event is handled in between: no live status comes first.
-    rig().window().on_updateUi(status(kMaster));
-    QCOMPARE(field->text(), QStringLiteral("-12.0dB"));
-    rig().window().on_updateUi(status(-25.0f));
-    QCOMPARE(field->text(), QStringLiteral("-25.0dB"));
     m_changed = true;
     QVERIFY(rig().drain(kWaitMs));
     QCOMPARE(held(Master), -12.0f);
+    const std::uint32_t after = taken();
+    QCOMPARE(after, before + 1);
+    // No event is handled in between: no live status comes first.
+    for (float stale : {kMaster, -33.0f})
+        rig().window().on_updateUi(status(stale, before));
+    QCOMPARE(field->text(), QStringLiteral("-12.0dB"));
+    rig().window().on_updateUi(status(-25.0f, after));
+    QCOMPARE(field->text(), QStringLiteral("-25.0dB"));
 }
 
 QTEST_MAIN(tst_window_typing)

@@ -94,8 +94,7 @@ public:
         RequestData* write = newRequest(DATA_TYPE_U8, DW510_System_DSPEnable, CMD_WRITE);
         write->data[0] = 0;
         emit m_window->evt_dataChanged(write);
-        // Stored first: a read of the same target behind it would take the
-        // write's place in the send limiter.
+        // Stored first, then read back.
         if (!QTest::qWaitFor([&] { return !device().dspEnabled(); }, timeoutMs))
             return false;
         const int before = m_dspAnswers;

@@ -55,8 +55,8 @@ public:
     // Sends a harmless read of system attribute `readId` through the
     // window's send path and waits for it at the device: whatever the window
     // wrote before has arrived by then. The read must not be of a target the
-    // test writes: the send limiter lets a later request take the place of an
-    // earlier one to the same target.
+    // test writes: a later write to the same target takes the place of a read
+    // the send limiter holds.
     template <typename Window>
     bool drainThrough(Window& window, int timeoutMs, int readId = System_Noise)
     {
