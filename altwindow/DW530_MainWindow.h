@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
+#include "AnswerStamps.h"
 #include "DeviceRecords.h"
 #include "GlobalConstants.h"
 #include "HidPlatform.h"
-#include "AnswerStamps.h"
 #include "UntakenValues.h"
 #include "Widget.h"
 

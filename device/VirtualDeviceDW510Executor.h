@@ -92,7 +92,7 @@ public slots:
 
 private:
     DeviceTransport* transport();
-    // The same-target limiter, for every request the user's and the executor's own.
+    // The same-target limiter, for every request: the user's and the executor's own.
     void limitRequest(RequestData* data);
     // A write held by the limiter changes what `target` shows.
     bool holdsWriteTo(int target) const;
